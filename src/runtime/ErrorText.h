@@ -1,0 +1,13 @@
+// The German words of the error report: what failed, on what, and the system's code.
+#pragma once
+
+#include <string>
+
+#include "runtime/RuntimeError.h"
+
+namespace runtime {
+
+// `systemMessage` is the system's own description of the code, or empty when it has none.
+std::wstring ErrorText(const RuntimeError& error, const std::wstring& systemMessage);
+
+}  // namespace runtime

@@ -1,0 +1,49 @@
+// The default error report: every failure that reaches the window system ends here.
+#include <windows.h>
+
+#include "runtime/ErrorText.h"
+#include "runtime/win32/Application.h"
+
+namespace runtime::win32 {
+namespace {
+
+constexpr UINT kErrorExitCode = 1;
+
+std::wstring SystemMessage(std::uint32_t code) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+        nullptr, code, MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), reinterpret_cast<wchar_t*>(&buffer),
+        0, nullptr);
+    if (length == 0) {
+        // No German text on this system: the system's own language is better than none.
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                           FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    }
+    if (buffer == nullptr) return L"";
+    std::wstring message(buffer);
+    LocalFree(buffer);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n')) {
+        message.pop_back();
+    }
+    return message;
+}
+
+}  // namespace
+
+Application& TheApplication() {
+    static Application application;
+    return application;
+}
+
+void ReportAndEnd(const RuntimeError& error) {
+    const std::wstring text = ErrorText(error, SystemMessage(error.systemCode()));
+    // Task-modal without an owner: the report must show even when the start window is not
+    // shown yet (a failure while it loads).
+    MessageBoxW(nullptr, text.c_str(), TheApplication().title.c_str(),
+                MB_OK | MB_ICONERROR | MB_TASKMODAL);
+    ExitProcess(kErrorExitCode);
+}
+
+}  // namespace runtime::win32
