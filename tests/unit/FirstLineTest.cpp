@@ -52,6 +52,8 @@ const Case kCases[] = {
     {"Utf16LeLineEndIsAUnit", std::string("\xFF\xFE\x0D\x01\n\0", 6), L"\u010D"},
 };
 
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+
 class FirstLineTest : public testing::TestWithParam<Case> {};
 
 TEST_P(FirstLineTest, DecodesTheFirstLine) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include "FakePlatform.h"
 #include "runtime/Platform.h"
 
@@ -38,6 +40,10 @@ struct DriveRootCase {
     const wchar_t* currentDirectory;
     const wchar_t* driveRoot;  // nullptr: the load fails and DriveRoot stays unset
 };
+
+void PrintTo(const DriveRootCase& c, std::ostream* out) {
+    *out << std::string(c.currentDirectory, c.currentDirectory + std::wcslen(c.currentDirectory));
+}
 
 class DriveRootTest : public testing::TestWithParam<DriveRootCase> {
   protected:
@@ -131,6 +137,8 @@ const LaunchCase kLaunchCases[] = {
      false, nullptr, Operation::OpenFile},
 };
 
+void PrintTo(const LaunchCase& c, std::ostream* out) { *out << c.name; }
+
 class LaunchTest : public testing::TestWithParam<LaunchCase> {
   protected:
     void SetUp() override {
@@ -214,7 +222,8 @@ TEST(TimerProcedure, MissingReaderFailsAfterTheMessage) {
     EXPECT_FALSE(fake::The().ended);
 }
 
-TEST(TimerProcedure, BindsExactlyTheLoadAndTheTick) {
+TEST(EventBindings, LoadAndTickReachTheirProcedures) {
+    fake::Reset();
     Form1 form;
     const auto bindings = form.EventBindings();
     ASSERT_EQ(bindings.size(), 2u);
@@ -222,6 +231,11 @@ TEST(TimerProcedure, BindsExactlyTheLoadAndTheTick) {
     EXPECT_EQ(bindings[0].event, runtime::Event::Load);
     EXPECT_EQ(bindings[1].source, L"Timer1");
     EXPECT_EQ(bindings[1].event, runtime::Event::Timer);
+
+    bindings[0].procedure();
+    EXPECT_EQ(Form1Probe::DriveRoot(form).Value(), L"D:");
+    EXPECT_THROW(bindings[1].procedure(), fake::ProgramEnded);
+    EXPECT_EQ(fake::The().started.size(), 1u);
 }
 
 }  // namespace
