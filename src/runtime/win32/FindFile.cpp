@@ -24,8 +24,7 @@ bool MeansNotThere(DWORD error) {
 
 Text FindFile(const Text& path, int attributes) {
     WIN32_FIND_DATAW entry{};
-    win32::FindHandle search(FindFirstFileExW(path.Value().c_str(), FindExInfoBasic, &entry,
-                                              FindExSearchNameMatch, nullptr, 0));
+    win32::FindHandle search(FindFirstFileW(path.Value().c_str(), &entry));
     if (!search) {
         const DWORD error = GetLastError();
         if (MeansNotThere(error)) return Text(L"");
