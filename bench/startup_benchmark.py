@@ -1,0 +1,395 @@
+#!/usr/bin/env python3
+"""Start-up figures of StartZelmor.exe against a bare Win32 window program (the floor), measured
+side by side under Wine on an Xvfb and in a Wine prefix of the benchmark's own. Prints figures;
+it checks nothing and fails only when a run cannot be measured at all."""
+
+import argparse
+import glob
+import os
+import queue
+import shutil
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import threading
+import time
+
+START_WINDOW = {"caption": "Velgrana", "window_class": "Form1", "exe": "StartZelmor.exe"}
+FLOOR_WINDOW = {"caption": "Floor", "window_class": "BenchFloor", "exe": "bench_floor.exe"}
+READER_CLASS = "StandInReader"
+DOCUMENT = "Texte\\Inhalt.pdf"
+# Long enough for the probe to see the reader's window, short enough not to slow the rounds.
+READER_LIFETIME_MS = 300
+# The waiting phase whose CPU is counted: from well after the window is painted until shortly
+# before the timer's tick, both counted from the window's creation.
+WAIT_FROM_S, WAIT_UNTIL_S = 0.3, 1.9
+TIMEOUT_S = 15
+
+
+def now_us():
+    return time.time_ns() // 1000
+
+
+class XMapWatcher:
+    """Listens on the X server for top-level windows being mapped, with just enough of the X11
+    protocol (no library) to learn each mapped window's name and owning Unix process."""
+
+    def __init__(self, display):
+        self.maps = queue.Queue()  # (time_us, window name, Unix pid)
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.sock.connect(f"/tmp/.X11-unix/X{display}")
+        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
+        head = self._read(8)
+        if head[0] != 1:
+            raise RuntimeError("the X server refused the connection")
+        setup = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
+        vendor_length = struct.unpack_from("<H", setup, 16)[0]
+        formats = setup[21]
+        screens_at = 32 + (vendor_length + 3) // 4 * 4 + 8 * formats
+        root = struct.unpack_from("<I", setup, screens_at)[0]
+        self.sequence = 0
+        self.pending = {}  # request sequence -> (what, window)
+        self.windows = {}  # window -> {time, name, pid}
+        self.atom_reply = None
+        # SubstructureNotify on the root reports the mapping of every top-level window.
+        self._request(struct.pack("<BxHIII", 2, 4, root, 0x800, 0x80000))
+        name = b"_NET_WM_PID"
+        padded = name + b"\0" * (-len(name) % 4)
+        self._request(struct.pack("<BBHHxx", 16, 0, 2 + len(padded) // 4, len(name)) + padded)
+        self.pending[self.sequence] = ("atom", 0)
+        while self.atom_reply is None:
+            self._packet()
+        self.pid_atom = self.atom_reply
+        threading.Thread(target=self._run, daemon=True).start()
+
+    def _read(self, count):
+        data = b""
+        while len(data) < count:
+            chunk = self.sock.recv(count - len(data))
+            if not chunk:
+                raise EOFError("the X server closed the connection")
+            data += chunk
+        return data
+
+    def _request(self, data):
+        self.sock.sendall(data)
+        self.sequence = (self.sequence + 1) & 0xFFFF
+
+    def _get_property(self, window, atom, what):
+        self._request(struct.pack("<BBHIIIII", 20, 0, 6, window, atom, 0, 0, 64))
+        self.pending[self.sequence] = (what, window)
+
+    def _packet(self):
+        packet = self._read(32)
+        kind = packet[0] & 0x7F
+        if kind == 1:
+            packet += self._read(struct.unpack_from("<I", packet, 4)[0] * 4)
+            what, window = self.pending.pop(struct.unpack_from("<H", packet, 2)[0], (None, 0))
+            if what == "atom":
+                self.atom_reply = struct.unpack_from("<I", packet, 8)[0]
+            elif what in ("name", "pid") and window in self.windows:
+                value_format, length = packet[1], struct.unpack_from("<I", packet, 16)[0]
+                value = packet[32 : 32 + length * max(value_format // 8, 1)]
+                entry = self.windows[window]
+                if what == "name":
+                    entry["name"] = value.decode("utf-8", "replace")
+                else:
+                    entry["pid"] = struct.unpack_from("<I", value)[0] if len(value) >= 4 else 0
+                    self.maps.put((entry["time"], entry["name"], entry["pid"]))
+        elif kind == 0:
+            self.pending.pop(struct.unpack_from("<H", packet, 2)[0], None)
+        elif kind == 19:  # MapNotify
+            seen = now_us()
+            window = struct.unpack_from("<I", packet, 8)[0]
+            self.windows[window] = {"time": seen, "name": "", "pid": 0}
+            # WM_NAME is atom 39; Wine sets both properties before it maps a window.
+            self._get_property(window, 39, "name")
+            self._get_property(window, self.pid_atom, "pid")
+
+    def _run(self):
+        try:
+            while True:
+                self._packet()
+        except (EOFError, OSError):
+            pass
+
+
+class Probe:
+    """The Windows-side probe in the same Wine session: window creations and process ends."""
+
+    def __init__(self, exe, env, cwd):
+        self.process = subprocess.Popen(
+            ["wine", exe], stdin=subprocess.PIPE, stdout=subprocess.PIPE, env=env, cwd=cwd
+        )
+        self.lines = queue.Queue()
+        self.seen = []  # lines read while waiting for others
+        threading.Thread(target=self._run, daemon=True).start()
+        self.wait_for(lambda line: line[0] == "ready")
+
+    def _run(self):
+        for raw in self.process.stdout:
+            self.lines.put(raw.decode("utf-8", "replace").rstrip("\r\n").split("\t"))
+
+    def wait_for(self, matches, timeout=TIMEOUT_S):
+        deadline = time.monotonic() + timeout
+        while True:
+            try:
+                line = self.lines.get(timeout=max(deadline - time.monotonic(), 0.001))
+            except queue.Empty:
+                raise RuntimeError("the probe reported no expected line in time") from None
+            if matches(line):
+                return line
+            self.seen.append(line)
+
+    def find(self, matches, timeout=TIMEOUT_S):
+        for line in self.seen:
+            if matches(line):
+                self.seen.remove(line)
+                return line
+        return self.wait_for(matches, timeout)
+
+    def stop(self):
+        self.process.stdin.close()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+
+def creation(line):
+    """A probe line 'create' as a dict."""
+    return {
+        "time": int(line[1]),
+        "lag_ms": int(line[2]),
+        "pid": int(line[3]),
+        "process_created": int(line[4]),
+        "window_class": line[5],
+        "caption": line[6] if len(line) > 6 else "",
+    }
+
+
+def cpu_ns_of_threads(unix_pid):
+    """Time on the CPU of every thread of a live process, in nanoseconds, at once."""
+    total = 0
+    for path in glob.glob(f"/proc/{unix_pid}/task/*/schedstat"):
+        try:
+            with open(path) as stat:
+                total += int(stat.read().split()[0])
+        except (OSError, ValueError, IndexError):
+            pass
+    return total
+
+
+def run_once(program, probe, watcher, env, disc, record):
+    """Starts one program from the disc's Texte folder and gathers its figures."""
+    while not watcher.maps.empty():
+        watcher.maps.get_nowait()
+    probe.seen.clear()
+    run_env = dict(env, STANDIN_READER_RECORD=record)
+    if os.path.exists(record):
+        os.remove(record)
+    started = now_us()
+    process = subprocess.Popen(
+        ["wine", "D:\\" + program["exe"]], env=run_env, cwd=os.path.join(disc, "Texte")
+    )
+    created = creation(
+        probe.find(
+            lambda line: line[0] == "create" and len(line) > 5 and line[5] == program["window_class"]
+        )
+    )
+    deadline = time.monotonic() + TIMEOUT_S
+    while True:
+        seen, name, pid = watcher.maps.get(timeout=max(deadline - time.monotonic(), 0.001))
+        if name == program["caption"] and pid == process.pid:
+            mapped = seen
+            break
+    waiting = []
+    for offset in (WAIT_FROM_S, WAIT_UNTIL_S):
+        delay = (created["time"] + offset * 1e6 - now_us()) / 1e6
+        if delay > 0:
+            time.sleep(delay)
+        waiting.append(cpu_ns_of_threads(process.pid))
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    ended = probe.find(lambda line: line[0] == "exit" and int(line[2]) == created["pid"])
+    figures = {
+        "start_to_created_ms": (created["time"] - started) / 1000,
+        "start_to_mapped_ms": (mapped - started) / 1000,
+        "created_to_exit_ms": (int(ended[3]) - created["time"]) / 1000,
+        "cpu_life_ms": (usage.ru_utime + usage.ru_stime) * 1000,
+        "cpu_waiting_ms": (waiting[1] - waiting[0]) / 1e6 if all(waiting) else float("nan"),
+        "event_lag_ms": created["lag_ms"],
+    }
+    if program is START_WINDOW:
+        reader = creation(
+            probe.find(lambda line: line[0] == "create" and len(line) > 5 and line[5] == READER_CLASS)
+        )
+        deadline = time.monotonic() + TIMEOUT_S
+        while not os.path.exists(record):
+            if time.monotonic() > deadline:
+                raise RuntimeError("the stand-in reader wrote no record")
+            time.sleep(0.01)
+        with open(record, encoding="utf-8", errors="replace") as lines:
+            recorded = dict(line.rstrip("\r\n").split("=", 1) for line in lines if "=" in line)
+        if int(recorded.get("pid", -1)) != reader["pid"]:
+            raise RuntimeError("the reader's record names another process than its window")
+        figures["created_to_reader_ms"] = (reader["process_created"] - created["time"]) / 1000
+        figures["reader_command_line"] = recorded.get("command_line", "")
+        probe.find(lambda line: line[0] == "exit" and int(line[2]) == reader["pid"])
+    return figures
+
+
+def make_disc(disc, startzelmor, floor, reader):
+    shutil.rmtree(disc, ignore_errors=True)
+    for folder in ("Reader", "Texte"):
+        os.makedirs(os.path.join(disc, folder))
+    shutil.copy(startzelmor, os.path.join(disc, START_WINDOW["exe"]))
+    shutil.copy(floor, os.path.join(disc, FLOOR_WINDOW["exe"]))
+    shutil.copy(reader, os.path.join(disc, "Reader", "AcroRd32.exe"))
+    with open(os.path.join(disc, "CDStart.ini"), "w", newline="") as start_file:
+        start_file.write(DOCUMENT + "\r\n")
+    with open(os.path.join(disc, "Texte", "Inhalt.pdf"), "wb") as document:
+        document.write(b"%PDF-1.4\n%%EOF\n")
+
+
+def start_xvfb():
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-screen", "0", "1024x768x24"],
+        pass_fds=(write_end,),
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+    )
+    os.close(write_end)
+    with os.fdopen(read_end) as display:
+        number = display.readline().strip()
+    if not number:
+        xvfb.kill()
+        raise RuntimeError("Xvfb did not start")
+    return xvfb, number
+
+
+def spread(values):
+    values = [value for value in values if value == value]
+    if not values:
+        return "n/a"
+    return (
+        f"median {statistics.median(values):8.1f}   min {min(values):8.1f}   "
+        f"max {max(values):8.1f}"
+    )
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--startzelmor", required=True)
+    parser.add_argument("--floor", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--reader", required=True)
+    parser.add_argument("--work", required=True, help="the benchmark's folder in the build")
+    parser.add_argument("--rounds", type=int, default=10)
+    options = parser.parse_args()
+    for path in (options.startzelmor, options.floor, options.probe, options.reader):
+        if not os.path.isfile(path):
+            sys.exit(f"missing: {path} (build the project first)")
+
+    work = os.path.abspath(options.work)
+    prefix = os.path.join(work, "wineprefix")
+    disc = os.path.join(work, "disc")
+    make_disc(disc, options.startzelmor, options.floor, options.reader)
+    env = dict(
+        os.environ,
+        WINEPREFIX=prefix,
+        WINEDEBUG="-all",
+        WINEDLLOVERRIDES="mscoree,mshtml=",
+        STANDIN_READER_LIFETIME_MS=str(READER_LIFETIME_MS),
+    )
+    xvfb, display = start_xvfb()
+    env["DISPLAY"] = ":" + display
+    probe = None
+    try:
+        if not os.path.exists(os.path.join(prefix, "system.reg")):
+            print("Setting up the benchmark's Wine prefix (once) ...", flush=True)
+            subprocess.run(["wineboot", "-i"], env=env, check=True, capture_output=True)
+        os.makedirs(os.path.join(prefix, "dosdevices"), exist_ok=True)
+        drive = os.path.join(prefix, "dosdevices", "d:")
+        if os.path.islink(drive) or os.path.exists(drive):
+            os.remove(drive)
+        os.symlink(disc, drive)
+
+        probe = Probe(os.path.abspath(options.probe), env, work)
+        watcher = XMapWatcher(display)
+        record = os.path.join(work, "reader-record.txt")
+        print("Warming up ...", flush=True)
+        for program in (FLOOR_WINDOW, START_WINDOW):
+            run_once(program, probe, watcher, env, disc, record)
+
+        results = {"floor": [], "ours": []}
+        for round_number in range(options.rounds):
+            order = [FLOOR_WINDOW, START_WINDOW] if round_number % 2 == 0 else [START_WINDOW, FLOOR_WINDOW]
+            for program in order:
+                figures = run_once(program, probe, watcher, env, disc, record)
+                results["ours" if program is START_WINDOW else "floor"].append(figures)
+            print(f"  round {round_number + 1} of {options.rounds} done", flush=True)
+    finally:
+        if probe is not None:
+            probe.stop()
+        subprocess.run(["wineserver", "-k"], env=env, check=False)
+        xvfb.terminate()
+        xvfb.wait()
+
+    report(results, options.rounds)
+
+
+def report(results, rounds):
+    ours, floor = results["ours"], results["floor"]
+
+    def column(runs, key):
+        return [run[key] for run in runs]
+
+    print()
+    print(f"StartZelmor start-up under Wine, {rounds} rounds alternating with the floor program")
+    print(f"(milliseconds; reader started as: {ours[0]['reader_command_line']})")
+    print()
+    print("1. Process start until the start window is mapped on the X server")
+    print(f"   StartZelmor  {spread(column(ours, 'start_to_mapped_ms'))}")
+    print(f"   floor        {spread(column(floor, 'start_to_mapped_ms'))}")
+    ratio = statistics.median(column(ours, "start_to_mapped_ms")) / statistics.median(
+        column(floor, "start_to_mapped_ms")
+    )
+    print(f"   ratio of the medians {ratio:.3f}   (aim: at most 1.10)")
+    print("   of which process start until the window is created")
+    print(f"   StartZelmor  {spread(column(ours, 'start_to_created_ms'))}")
+    print(f"   floor        {spread(column(floor, 'start_to_created_ms'))}")
+    print()
+    print("2. Window created until the reader's process is created")
+    delays = column(ours, "created_to_reader_ms")
+    print(f"   StartZelmor  {spread(delays)}")
+    print(f"   added to the timer's 2000: {spread([delay - 2000 for delay in delays])}")
+    print("   (aim: at most 50 added)")
+    print("   window created until the process ended, for comparison")
+    print(f"   StartZelmor  {spread(column(ours, 'created_to_exit_ms'))}")
+    print(f"   floor        {spread(column(floor, 'created_to_exit_ms'))}")
+    lags = column(ours, "event_lag_ms") + column(floor, "event_lag_ms")
+    print(f"   (the probe saw each creation at most {max(lags)} ms late, by the event's own tick)")
+    print()
+    print("3. CPU time of the process")
+    print("   over its whole life, Wine's process start included")
+    print(f"   StartZelmor  {spread(column(ours, 'cpu_life_ms'))}")
+    print(f"   floor        {spread(column(floor, 'cpu_life_ms'))}")
+    extra = statistics.median(column(ours, "cpu_life_ms")) - statistics.median(
+        column(floor, "cpu_life_ms")
+    )
+    print(f"   StartZelmor's median above the floor's: {extra:.1f}")
+    print(
+        f"   while waiting, {WAIT_FROM_S:.1f} s to {WAIT_UNTIL_S:.1f} s after the window's creation"
+    )
+    print(f"   StartZelmor  {spread(column(ours, 'cpu_waiting_ms'))}")
+    print(f"   floor        {spread(column(floor, 'cpu_waiting_ms'))}")
+    print("   (aim: no CPU while waiting, as the floor)")
+
+
+if __name__ == "__main__":
+    main()
