@@ -306,6 +306,7 @@ def main():
         WINEDLLOVERRIDES="mscoree,mshtml=",
         STANDIN_READER_LIFETIME_MS=str(READER_LIFETIME_MS),
     )
+    began = time.monotonic()
     xvfb, display = start_xvfb()
     env["DISPLAY"] = ":" + display
     probe = None
@@ -340,10 +341,10 @@ def main():
         xvfb.terminate()
         xvfb.wait()
 
-    report(results, options.rounds)
+    report(results, options.rounds, time.monotonic() - began)
 
 
-def report(results, rounds):
+def report(results, rounds, elapsed):
     ours, floor = results["ours"], results["floor"]
 
     def column(runs, key):
@@ -352,6 +353,9 @@ def report(results, rounds):
     print()
     print(f"StartZelmor start-up under Wine, {rounds} rounds alternating with the floor program")
     print(f"(milliseconds; reader started as: {ours[0]['reader_command_line']})")
+    # Other work on the machine shows in every figure; the load says how much to trust them.
+    load = ", ".join(f"{value:.1f}" for value in os.getloadavg())
+    print(f"(took {elapsed:.0f} s; load average {load} on {os.cpu_count()} cores)")
     print()
     print("1. Process start until the start window is mapped on the X server")
     print(f"   StartZelmor  {spread(column(ours, 'start_to_mapped_ms'))}")
