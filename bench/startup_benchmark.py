@@ -20,7 +20,9 @@ START_WINDOW = {"caption": "Velgrana", "window_class": "Form1", "exe": "StartZel
 FLOOR_WINDOW = {"caption": "Floor", "window_class": "BenchFloor", "exe": "bench_floor.exe"}
 READER_CLASS = "StandInReader"
 DOCUMENT = "Texte\\Inhalt.pdf"
-# Long enough for the probe to see the reader's window, short enough not to slow the rounds.
+# Long enough for the probe to see the reader's window. Each round still waits about two seconds
+# more for the reader's end: under Wine without a window manager, a process that destroys its
+# window takes that long to exit, and a round starts only when the last one has left nothing behind.
 READER_LIFETIME_MS = 300
 # The waiting phase whose CPU is counted: from well after the window is painted until shortly
 # before the timer's tick, both counted from the window's creation.
@@ -171,6 +173,14 @@ def creation(line):
     }
 
 
+def is_creation_of(window_class):
+    return lambda line: line[0] == "create" and len(line) > 5 and line[5] == window_class
+
+
+def is_end_of(windows_pid):
+    return lambda line: line[0] == "exit" and int(line[2]) == windows_pid
+
+
 def cpu_ns_of_threads(unix_pid):
     """Time on the CPU of every thread of a live process, in nanoseconds, at once."""
     total = 0
@@ -195,14 +205,13 @@ def run_once(program, probe, watcher, env, disc, record):
     process = subprocess.Popen(
         ["wine", "D:\\" + program["exe"]], env=run_env, cwd=os.path.join(disc, "Texte")
     )
-    created = creation(
-        probe.find(
-            lambda line: line[0] == "create" and len(line) > 5 and line[5] == program["window_class"]
-        )
-    )
+    created = creation(probe.find(is_creation_of(program["window_class"])))
     deadline = time.monotonic() + TIMEOUT_S
     while True:
-        seen, name, pid = watcher.maps.get(timeout=max(deadline - time.monotonic(), 0.001))
+        try:
+            seen, name, pid = watcher.maps.get(timeout=max(deadline - time.monotonic(), 0.001))
+        except queue.Empty:
+            raise RuntimeError(f"{program['exe']}'s window was not mapped in time") from None
         if name == program["caption"] and pid == process.pid:
             mapped = seen
             break
@@ -214,7 +223,7 @@ def run_once(program, probe, watcher, env, disc, record):
         waiting.append(cpu_ns_of_threads(process.pid))
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
-    ended = probe.find(lambda line: line[0] == "exit" and int(line[2]) == created["pid"])
+    ended = probe.find(is_end_of(created["pid"]))
     figures = {
         "start_to_created_ms": (created["time"] - started) / 1000,
         "start_to_mapped_ms": (mapped - started) / 1000,
@@ -224,9 +233,7 @@ def run_once(program, probe, watcher, env, disc, record):
         "event_lag_ms": created["lag_ms"],
     }
     if program is START_WINDOW:
-        reader = creation(
-            probe.find(lambda line: line[0] == "create" and len(line) > 5 and line[5] == READER_CLASS)
-        )
+        reader = creation(probe.find(is_creation_of(READER_CLASS)))
         deadline = time.monotonic() + TIMEOUT_S
         while not os.path.exists(record):
             if time.monotonic() > deadline:
@@ -238,7 +245,7 @@ def run_once(program, probe, watcher, env, disc, record):
             raise RuntimeError("the reader's record names another process than its window")
         figures["created_to_reader_ms"] = (reader["process_created"] - created["time"]) / 1000
         figures["reader_command_line"] = recorded.get("command_line", "")
-        probe.find(lambda line: line[0] == "exit" and int(line[2]) == reader["pid"])
+        probe.find(is_end_of(reader["pid"]))
     return figures
 
 
@@ -329,7 +336,10 @@ def main():
 
         results = {"floor": [], "ours": []}
         for round_number in range(options.rounds):
-            order = [FLOOR_WINDOW, START_WINDOW] if round_number % 2 == 0 else [START_WINDOW, FLOOR_WINDOW]
+            # Alternating which goes first, so that neither always follows the other.
+            order = [FLOOR_WINDOW, START_WINDOW]
+            if round_number % 2:
+                order.reverse()
             for program in order:
                 figures = run_once(program, probe, watcher, env, disc, record)
                 results["ours" if program is START_WINDOW else "floor"].append(figures)
