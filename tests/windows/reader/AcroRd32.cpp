@@ -192,8 +192,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const int lifetime = std::atoi(Utf8(Environment(L"STANDIN_READER_LIFETIME_MS")).c_str());
     if (lifetime > 0) SetTimer(window, kLifetimeTimer, static_cast<UINT>(lifetime), nullptr);
 
-    // SW_SHOWDEFAULT: the window opens as the starter asked (maximized for StartZelmor).
-    ShowWindow(window, SW_SHOWDEFAULT);
+    // The window opens as the starter asked (maximized for StartZelmor). Named outright: Wine
+    // does not apply the startup show state to SW_SHOWDEFAULT.
+    ShowWindow(window, showState >= 0 ? showState : SW_SHOWNORMAL);
     UpdateWindow(window);
 
     MSG message;
