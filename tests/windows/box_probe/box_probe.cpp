@@ -113,7 +113,9 @@ std::wstring TextOf(HWND window) {
     return std::wstring(text.data(), copied);
 }
 
-bool IsClass(HWND window, const wchar_t* name) { return _wcsicmp(ClassOf(window).c_str(), name) == 0; }
+bool IsClass(HWND window, const wchar_t* name) {
+    return _wcsicmp(ClassOf(window).c_str(), name) == 0;
+}
 
 struct Child {
     HWND window;
@@ -124,9 +126,9 @@ struct Child {
 };
 
 BOOL CALLBACK CollectChild(HWND window, LPARAM children) {
-    reinterpret_cast<std::vector<Child>*>(children)->push_back(
-        {window, GetDlgCtrlID(window), ClassOf(window), TextOf(window),
-         GetWindowLongW(window, GWL_STYLE)});
+    reinterpret_cast<std::vector<Child>*>(children)->push_back({window, GetDlgCtrlID(window),
+                                                                ClassOf(window), TextOf(window),
+                                                                GetWindowLongW(window, GWL_STYLE)});
     return TRUE;
 }
 
@@ -149,9 +151,9 @@ std::string Describe(HWND window) {
 
     std::string statics, buttons, others;
     for (const Child& child : ChildrenOf(window)) {
-        const std::string common = "{\"id\":" + std::to_string(child.id) +
-                                   ",\"text\":" + Json(child.text) +
-                                   ",\"visible\":" + (IsWindowVisible(child.window) ? "true" : "false");
+        const std::string common =
+            "{\"id\":" + std::to_string(child.id) + ",\"text\":" + Json(child.text) +
+            ",\"visible\":" + (IsWindowVisible(child.window) ? "true" : "false");
         if (_wcsicmp(child.className.c_str(), L"Static") == 0) {
             // SS_ICON is a type, not a flag: the low bits of the style.
             const bool iconStatic = (child.style & SS_TYPEMASK) == SS_ICON;
@@ -254,8 +256,9 @@ int Close(HWND window) {
 }
 
 int Usage() {
-    Emit("{\"event\":\"usage\",\"text\":\"box_probe find|click|close <title> [timeout-ms] "
-         "[button-text] | box_probe list\"}");
+    Emit(
+        "{\"event\":\"usage\",\"text\":\"box_probe find|click|close <title> [timeout-ms] "
+        "[button-text] | box_probe list\"}");
     return 64;
 }
 
