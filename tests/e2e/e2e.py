@@ -11,7 +11,8 @@ runs. CTest runs one case per test:
     e2e.py PATHS cleanup         removes the template prefix
     e2e.py list                  prints the names of the cases
 
-PATHS: --startzelmor EXE --reader EXE --box-probe EXE --title-picture BMP --work FOLDER
+PATHS: --startzelmor EXE --reader EXE --box-probe EXE --title-picture BMP --window-icon ICO
+       --work FOLDER
 """
 
 import argparse
@@ -150,6 +151,16 @@ CASES = [
     Case("NoStartFileAndMissingReader", Disc(start_file_present=False, reader=False), None,
          user=PRESS_OK, boxes=(NO_START_FILE_BOX, error_report("D:\\Reader\\AcroRd32.exe")),
          exit_code=1),
+    # Windows takes command lines of up to 32,766 characters; Wine takes longer ones, so the
+    # program must refuse them itself.
+    Case("LongestCommandLine", Disc(start_file=b"x" * (32766 - 26) + b"\r\n"),
+         reader_line("x" * (32766 - 26))),
+    Case("CommandLineTooLong", Disc(start_file=b"x" * (32767 - 26) + b"\r\n"), None,
+         user=PRESS_OK, boxes=(error_report("D:\\Reader\\AcroRd32.exe", "zu lang"),),
+         exit_code=1),
+    # A NUL would cut the command line short: the reader would get another document.
+    Case("NulInFirstLine", Disc(start_file=b"Texte\\Inhalt.pdf\x00 /p\r\n"), None,
+         user=PRESS_OK, boxes=(error_report("Nullzeichen"),), exit_code=1),
     Case("ClosedBeforeFirstTick", Disc(), None, user=CLOSE_EARLY),
     # Without a start file the start window stays up behind the box until OK: time to look.
     Case("StartWindow", Disc(start_file_present=False), reader_line(""), user=PRESS_OK,
@@ -282,6 +293,7 @@ class Paths:
     reader: Path
     box_probe: Path
     title_picture: Path
+    window_icon: Path
     work: Path
 
     @property
@@ -289,7 +301,7 @@ class Paths:
         return self.work / "template-prefix"
 
     def require(self):
-        for name in ("startzelmor", "reader", "box_probe", "title_picture"):
+        for name in ("startzelmor", "reader", "box_probe", "title_picture", "window_icon"):
             path = getattr(self, name)
             if not path.is_file():
                 raise harness.HarnessError(f"{path} is missing: build first (cmake --build)")
@@ -485,6 +497,41 @@ def check_start_window(checks, session, probe, box, paths, case):
                       f"first at {x},{y}: {captured[y][x]} instead of {expected[y][x]} "
                       f"(pictures in {artifacts})")
     checks.passed.append("client area = title picture at 24,16 on white, pixel for pixel")
+    check_window_icon(checks, session, x_window, paths)
+
+
+def x_window_icons(session, x_window):
+    """The icons that Wine gives the window manager in _NET_WM_ICON: (width, height, rows of
+    (r, g, b) or None where transparent), big first."""
+    output = x_tool(session, ["xprop", "-id", x_window, "-notype", "-f", "_NET_WM_ICON", "32c",
+                              "_NET_WM_ICON"]).decode()
+    _, _, numbers = output.partition("=")
+    values = [int(value) for value in numbers.replace(",", " ").split()]
+    icons = []
+    while values:
+        width, height, argb = values[0], values[1], values[2:2 + values[0] * values[1]]
+        values = values[2 + width * height:]
+        rows = [[((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF) if pixel >> 24 else None
+                 for pixel in argb[y * width:(y + 1) * width]] for y in range(height)]
+        icons.append((width, height, rows))
+    return icons
+
+
+def check_window_icon(checks, session, x_window, paths):
+    """The window carries the window icon: the 32 by 32 image pixel for pixel, and a small one
+    for the caption and the task bar."""
+    icons = x_window_icons(session, x_window)
+    sizes = [(width, height) for width, height, _ in icons]
+    checks.true("the window has a big and a small icon", (32, 32) in sizes and (16, 16) in sizes,
+                f"icon sizes {sizes}")
+    expected = images.read_icon(paths.window_icon)
+    big = next(rows for width, height, rows in icons if (width, height) == (32, 32))
+    wrong = [(x, y) for y in range(32) for x in range(32) if big[y][x] != expected[y][x]]
+    if wrong:
+        x, y = wrong[0]
+        raise Failure(f"{len(wrong)} icon pixels differ from {paths.window_icon}, the first at "
+                      f"{x},{y}: {big[y][x]} instead of {expected[y][x]} (None: transparent)")
+    checks.passed.append("window icon = WindowIcon.ico, pixel for pixel, transparency included")
 
 
 # ---------------------------------------------------------------------------------------------
@@ -496,6 +543,7 @@ def main():
     parser.add_argument("--reader", type=Path)
     parser.add_argument("--box-probe", type=Path)
     parser.add_argument("--title-picture", type=Path)
+    parser.add_argument("--window-icon", type=Path)
     parser.add_argument("--work", type=Path)
     parser.add_argument("command", choices=("list", "template", "case", "cleanup"))
     parser.add_argument("name", nargs="?")
@@ -507,7 +555,7 @@ def main():
     if args.work is None:
         parser.error("--work is needed")
     paths = Paths(args.startzelmor, args.reader, args.box_probe, args.title_picture,
-                  args.work.resolve())
+                  args.window_icon, args.work.resolve())
     if args.command == "template":
         started = time.monotonic()
         harness.make_template(paths.template)

@@ -1,5 +1,6 @@
-"""The two picture formats of the window check: the title picture's BMP file, and the PPM that
-ImageMagick's `import` writes of a captured window. Both become rows of (r, g, b) tuples."""
+"""The picture formats of the window check: the title picture's BMP file, the window icon's
+ICO file, and the PPM that ImageMagick's `import` writes of a captured window. All become rows of
+(r, g, b) tuples; an icon's transparent pixels are None."""
 
 import struct
 
@@ -67,3 +68,42 @@ def write_ppm(path, rows):
         out.write(b"P6\n%d %d\n255\n" % (len(rows[0]), len(rows)))
         for row in rows:
             out.write(bytes(c for pixel in row for c in pixel))
+
+
+def read_icon(path):
+    """The first image of an ICO file whose image is an uncompressed bitmap (no PNG)."""
+    data = open(path, "rb").read()
+    reserved, kind, count = struct.unpack_from("<HHH", data, 0)
+    if reserved != 0 or kind != 1 or count < 1:
+        raise ValueError(f"{path}: not an icon file")
+    size, at = struct.unpack_from("<II", data, 6 + 8)
+    image = data[at:at + size]
+    header_size, width, double_height, _, bits = struct.unpack_from("<IiiHH", image, 0)
+    height = double_height // 2
+    palette = []
+    if bits <= 8:
+        for i in range(1 << bits):
+            b, g, r = image[header_size + 4 * i:header_size + 4 * i + 3]
+            palette.append((r, g, b))
+    colour_at = header_size + 4 * len(palette)
+    colour_row = (width * bits + 31) // 32 * 4
+    mask_at = colour_at + colour_row * height
+    mask_row = (width + 31) // 32 * 4
+    rows = []
+    for y in range(height):
+        stored = height - 1 - y  # bottom row first, in both bitmaps
+        colours = image[colour_at + stored * colour_row:colour_at + (stored + 1) * colour_row]
+        mask = image[mask_at + stored * mask_row:mask_at + (stored + 1) * mask_row]
+        row = []
+        for x in range(width):
+            if mask[x // 8] & (0x80 >> (x % 8)):
+                row.append(None)
+            elif bits >= 24:
+                step = bits // 8
+                row.append((colours[x * step + 2], colours[x * step + 1], colours[x * step]))
+            else:
+                per_byte = 8 // bits
+                index = (colours[x // per_byte] >> (8 - bits * (x % per_byte + 1))) & ((1 << bits) - 1)
+                row.append(palette[index])
+        rows.append(row)
+    return rows
