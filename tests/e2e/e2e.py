@@ -84,6 +84,7 @@ class Box:
 NOTHING = "does nothing"
 PRESS_OK = "presses OK on each box"
 CLOSE_EARLY = "closes the start window before the first tick"
+EJECT_EARLY = "takes the disc out before the first tick, then presses OK"
 
 NO_START_FILE_BOX = Box(text="Kein Ini-File gefunden", icon=False, owner=START_WINDOW_TITLE)
 
@@ -162,6 +163,10 @@ CASES = [
     Case("NulInFirstLine", Disc(start_file=b"Texte\\Inhalt.pdf\x00 /p\r\n"), None,
          user=PRESS_OK, boxes=(error_report("Nullzeichen"),), exit_code=1),
     Case("ClosedBeforeFirstTick", Disc(), None, user=CLOSE_EARLY),
+    # Drive D: is unmapped while the start window shows: its search fails, like a drive
+    # without its medium. The program lies off the disc so that it stays readable.
+    Case("DiscTakenOut", Disc(program_on_disc=False), None, user=EJECT_EARLY,
+         boxes=(error_report("D:\\CDStart.ini"),), exit_code=1),
     # Without a start file the start window stays up behind the box until OK: time to look.
     Case("StartWindow", Disc(start_file_present=False), reader_line(""), user=PRESS_OK,
          boxes=(NO_START_FILE_BOX,), window_check=True),
@@ -392,6 +397,10 @@ def run_case(case, paths, checks):
         launched = time.monotonic()
         startzelmor = session.start(["wine", program], cwd=start_folder, extra_env=environment)
 
+        if case.user == EJECT_EARLY:
+            probe.find(START_WINDOW_TITLE)
+            session.unmap_drive("D")
+            checks.passed.append("disc taken out while the start window shows")
         if closer is not None:
             if closer.until("closed", BOX_TIMEOUT_MS / 1000 + PROBE_SLACK) is None:
                 raise Failure("the start window did not appear, or could not be closed")

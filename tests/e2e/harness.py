@@ -217,6 +217,10 @@ class Session:
         link.unlink(missing_ok=True)
         link.symlink_to(Path(folder).resolve())
 
+    def unmap_drive(self, letter):
+        """Takes the drive letter away, as when a disc leaves its drive."""
+        (self.prefix / "dosdevices" / (letter.lower() + ":")).unlink()
+
     def start(self, command, cwd=None, extra_env=None, stdout=subprocess.DEVNULL):
         """Starts a command in this session (Wine or X tool) in a process group of its own,
         which the session ends on its way out if the command has not ended by itself."""
