@@ -53,14 +53,17 @@ std::wstring FirstLineOfUtf16(const std::u32string& units) {
 
 }  // namespace
 
-bool HoldsFirstLineEnd(const std::string& bytes) {
+bool HoldsFirstLineEnd(const std::string& bytes, std::size_t from) {
     if (StartsWith(bytes, kUtf16LeBom)) {
-        for (char32_t unit : Utf16LeUnits(bytes.substr(kUtf16LeBom.size()))) {
-            if (IsLineEnd(unit)) return true;
+        // From the start of the unit that `from` falls in: its second byte may be new.
+        const std::size_t bom = kUtf16LeBom.size();
+        std::size_t unit = from > bom ? bom + ((from - bom) & ~std::size_t{1}) : bom;
+        for (; unit + 1 < bytes.size(); unit += 2) {
+            if (bytes[unit + 1] == 0 && (bytes[unit] == '\r' || bytes[unit] == '\n')) return true;
         }
         return false;
     }
-    return bytes.find_first_of("\r\n") != std::string::npos;
+    return bytes.find_first_of("\r\n", from) != std::string::npos;
 }
 
 std::optional<std::wstring> DecodeFirstLine(const std::string& bytes,

@@ -12,7 +12,9 @@ namespace runtime {
 using AnsiDecoder = std::function<std::wstring(const std::string&)>;
 
 // Whether `bytes`, the start of a file, already hold the whole first line and its line end.
-bool HoldsFirstLineEnd(const std::string& bytes);
+// Only the bytes from `from` on are looked at, so that a file read block by block is scanned
+// once however long its first line is.
+bool HoldsFirstLineEnd(const std::string& bytes, std::size_t from = 0);
 
 // The first line of a file's `bytes` without its line end (CR, LF or CR LF); nothing when the
 // file holds no character at all.

@@ -49,7 +49,9 @@ Text ReadFirstLine(TextFile& file) {
     // Only as much of the file as holds the first line is read, however long that line is.
     std::string bytes;
     char block[4096];
-    while (!HoldsFirstLineEnd(bytes)) {
+    std::size_t scanned = 0;
+    while (!HoldsFirstLineEnd(bytes, scanned)) {
+        scanned = bytes.size();
         DWORD read = 0;
         if (!ReadFile(state.handle.get(), block, sizeof block, &read, nullptr)) {
             throw RuntimeError(Operation::ReadLine, state.path, GetLastError());

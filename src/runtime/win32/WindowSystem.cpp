@@ -233,7 +233,7 @@ int RunProject(const ProjectDescription& project) {
     startWindow->Load();
     startWindow->Show();
 
-    MSG message;
+    MSG message{};
     BOOL got;
     while ((got = GetMessageW(&message, nullptr, 0, 0)) != 0) {
         if (got == -1) break;
