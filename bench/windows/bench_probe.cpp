@@ -11,6 +11,8 @@
 
 #include "runtime/win32/Handles.h"
 
+#include "Utf8.h"
+
 namespace {
 
 using runtime::win32::KernelHandle;
@@ -34,16 +36,6 @@ std::int64_t Now() {
     FILETIME now;
     GetSystemTimePreciseAsFileTime(&now);
     return Microseconds(now);
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return "";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
 }
 
 void WriteLine(const std::string& line) {

@@ -21,21 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "Utf8.h"
+
 namespace {
 
 constexpr DWORD kDefaultTimeoutMs = 10000;
 constexpr DWORD kPollMs = 10;
 constexpr UINT kMessageTimeoutMs = 5000;
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return "";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
-}
 
 std::string Json(const std::wstring& text) {
     std::string out = "\"";

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "Utf8.h"
+
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"StandInReader";
@@ -18,16 +20,6 @@ std::wstring Environment(const wchar_t* name) {
     std::wstring value(size, L'\0');
     value.resize(GetEnvironmentVariableW(name, value.data(), size));
     return value;
-}
-
-std::string Utf8(const std::wstring& text) {
-    if (text.empty()) return "";
-    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                         nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<std::size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), bytes.data(), size,
-                        nullptr, nullptr);
-    return bytes;
 }
 
 // STARTUPINFO.wShowWindow when the starter set STARTF_USESHOWWINDOW, -1 when it did not.
