@@ -113,6 +113,9 @@ std::wstring Sentence(const RuntimeError& error) {
             return StartProcessSentence(error);
         case Operation::CreateWindow:
             return L"Das Fenster " + error.subject() + L" kann nicht angelegt werden.";
+        case Operation::ReceiveMessage:
+            return L"Das Fenster " + error.subject() +
+                   L" kann keine Nachrichten des Systems mehr empfangen.";
         case Operation::OutOfMemory:
             return L"Nicht gen\u00FCgend Arbeitsspeicher.";
     }

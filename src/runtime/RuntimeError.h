@@ -18,8 +18,9 @@ enum class Operation {
     ReadLine,         // subject: the path
     CloseFile,        // subject: the path
     ShowMessage,
-    StartProcess,  // subject: the command line
-    CreateWindow,  // subject: the form's name
+    StartProcess,    // subject: the command line
+    CreateWindow,    // subject: the form's name
+    ReceiveMessage,  // subject: the form's name
     OutOfMemory,
 };
 
@@ -27,6 +28,7 @@ enum class Operation {
 constexpr std::uint32_t kPastEndOfFile = 38;        // same number as ERROR_HANDLE_EOF
 constexpr std::uint32_t kCommandLineTooLong = 206;  // same number as ERROR_FILENAME_EXCED_RANGE
 constexpr std::uint32_t kInvalidArgument = 87;      // same number as ERROR_INVALID_PARAMETER
+constexpr std::uint32_t kInvalidData = 13;          // same number as ERROR_INVALID_DATA
 
 class RuntimeError : public std::runtime_error {
   public:

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <string>
 #include <tuple>
 
@@ -66,6 +68,47 @@ TEST(Executable, HeaderFacts) {
     EXPECT_TRUE(characteristics & 0x0002) << "not marked as an executable image";
     EXPECT_TRUE(characteristics & 0x0100) << "not marked for a 32-bit machine";
     EXPECT_FALSE(characteristics & 0x2000) << "marked as a DLL";
+}
+
+// The file a publisher copies onto the disc: no link that Windows could not follow, and no
+// second file of the program's name beside it for an archive or an image to pick up.
+TEST(Executable, IsOneRegularFileNamedStartZelmorExe) {
+    namespace fs = std::filesystem;
+    const fs::path exe = STARTZELMOR_EXE;
+    EXPECT_EQ(exe.filename(), "StartZelmor.exe");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(exe))) << "not a regular file";
+    std::vector<std::string> beside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(exe.parent_path())) {
+        const std::string name = entry.path().filename().string();
+        if (name != "StartZelmor.exe" && name.rfind("StartZelmor", 0) == 0) beside.push_back(name);
+    }
+    EXPECT_EQ(beside, std::vector<std::string>{});
+}
+
+// The program waits two seconds and starts a reader: it needs no more than this.
+TEST(Executable, FitsItsSize) {
+    const PeFile& file = Executable();
+    const auto resources =
+        std::find_if(file.sections.begin(), file.sections.end(),
+                     [](const Section& section) { return section.name == ".rsrc"; });
+    ASSERT_NE(resources, file.sections.end());
+    EXPECT_LE(file.bytes.size(), 950000u);
+    EXPECT_LE(file.bytes.size() - resources->rawSize, 330000u)
+        << "bytes outside the resources: code, data, imports";
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Only libraries that every Windows has; no C++ runtime DLL that the disc would have to carry.
+TEST(Executable, ImportsOnlySystemLibraries) {
+    std::vector<std::string> libraries;
+    for (const Import& import : Executable().imports) libraries.push_back(Lower(import.library));
+    std::sort(libraries.begin(), libraries.end());
+    EXPECT_EQ(libraries,
+              (std::vector<std::string>{"gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"}));
 }
 
 TEST(Executable, CheckSumMatchesTheFile) {

@@ -9,6 +9,7 @@ namespace executable_test {
 namespace {
 
 constexpr std::uint32_t kPe32Magic = 0x10B;
+constexpr std::size_t kImportDirectory = 1;
 constexpr std::size_t kResourceDirectory = 2;
 
 std::size_t AlignUp4(std::size_t offset) { return (offset + 3) & ~std::size_t{3}; }
@@ -78,6 +79,32 @@ class ResourceWalker {
     PeFile& file_;
     std::size_t root_;
 };
+
+std::string AsciiAt(const Bytes& bytes, std::size_t offset) {
+    std::string text;
+    for (std::uint32_t c; (c = Field(bytes, offset, 1)) != 0; ++offset)
+        text += static_cast<char>(c);
+    return text;
+}
+
+// Import descriptors of 20 bytes up to one of zeros; each names its library and a list of
+// 32-bit thunks, a name's address or, with the high bit, an ordinal.
+void ReadImports(PeFile& file, std::size_t table) {
+    const Bytes& b = file.bytes;
+    for (std::size_t descriptor = table; Field(b, descriptor + 12, 4) != 0; descriptor += 20) {
+        Import import;
+        import.library = AsciiAt(b, FileOffset(file.sections, Field(b, descriptor + 12, 4)));
+        const std::uint32_t names = Field(b, descriptor, 4);
+        std::size_t thunk =
+            FileOffset(file.sections, names != 0 ? names : Field(b, descriptor + 16, 4));
+        for (std::uint32_t entry; (entry = Field(b, thunk, 4)) != 0; thunk += 4) {
+            import.functions.push_back(entry & 0x80000000u
+                                           ? "#" + std::to_string(entry & 0xFFFF)
+                                           : AsciiAt(b, FileOffset(file.sections, entry) + 2));
+        }
+        file.imports.push_back(std::move(import));
+    }
+}
 
 void ReadNode(const Bytes& block, std::size_t offset, std::size_t end, int depth,
               std::vector<VersionNode>& nodes) {
@@ -152,6 +179,10 @@ PeFile ReadPeFile(Bytes bytes) {
     }
 
     const std::size_t directoryCount = Field(b, file.optionalHeader + 92, 4);
+    if (directoryCount > kImportDirectory) {
+        const std::uint32_t rva = Field(b, file.optionalHeader + 96 + 8 * kImportDirectory, 4);
+        if (rva != 0) ReadImports(file, FileOffset(file.sections, rva));
+    }
     if (directoryCount > kResourceDirectory) {
         const std::size_t entry = file.optionalHeader + 96 + 8 * kResourceDirectory;
         const std::uint32_t rva = Field(b, entry, 4);

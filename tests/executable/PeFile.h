@@ -31,6 +31,11 @@ struct Resource {
     Bytes data;
 };
 
+struct Import {
+    std::string library;                 // as the file names it
+    std::vector<std::string> functions;  // by name; "#<ordinal>" for one imported by number
+};
+
 struct PeFile {
     Bytes bytes;
     std::size_t coffHeader = 0;      // file offset of the COFF header, after "PE\0\0"
@@ -38,10 +43,11 @@ struct PeFile {
     std::size_t checkSumOffset = 0;  // file offset of the optional header's CheckSum
     std::vector<Section> sections;
     std::vector<Resource> resources;  // depth first, in directory order
+    std::vector<Import> imports;      // in directory order
 };
 
-// Throws std::runtime_error for a file that is not a PE32 image or whose resource directory
-// does not read.
+// Throws std::runtime_error for a file that is not a PE32 image or whose resource or import
+// directory does not read.
 PeFile ReadPeFile(Bytes bytes);
 
 // The image checksum as the loader and imagehlp's CheckSumMappedFile compute it: 16-bit

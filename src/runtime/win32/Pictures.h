@@ -3,31 +3,33 @@
 
 #include <windows.h>
 
-#include <string>
+#include <string_view>
+#include <vector>
 
 #include "runtime/win32/Handles.h"
 
 namespace runtime::win32 {
 
-// A bitmap file shown as it is stored: header and pixels stay in the file's bytes.
+// A bitmap file drawn from where it is stored: only its header is copied, the pixels are not.
 class Bitmap {
   public:
     Bitmap() = default;
-    // Empty `file`: no picture. Raises FormatError when `file` is not an uncompressed bitmap.
-    explicit Bitmap(std::string file);
-    bool Empty() const { return file_.empty(); }
-    int Width() const;
-    int Height() const;  // rows, whichever way they are stored
+    // `file` must outlive the bitmap. Empty, or not an uncompressed bitmap: no picture.
+    explicit Bitmap(std::string_view file);
     // Draws the picture at its own size with its top left corner at x, y.
     void Draw(HDC dc, int x, int y) const;
 
   private:
-    const BITMAPINFO* Info() const;
-    std::string file_;
+    // BITMAPINFO, header and colour table, in storage aligned for it: in the file it lies at an
+    // offset of 14 bytes.
+    std::vector<DWORD> info_;
+    const void* pixels_ = nullptr;
+    int width_ = 0;
+    int rows_ = 0;
 };
 
-// The icon of an icon file at the given size; no icon when `file` is empty. Raises FormatError
-// when the file is not an icon file.
-IconHandle LoadIconFile(const std::string& file, int size);
+// The first image of an icon file at the given size; no icon when `file` is empty, and none
+// with the system's code in GetLastError() when the image does not load.
+IconHandle LoadIconFile(std::string_view file, int size);
 
 }  // namespace runtime::win32

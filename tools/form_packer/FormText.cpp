@@ -1,44 +1,15 @@
-// Reading and writing the stored description of a window.
-#include "runtime/FormDescription.h"
+// Reads the readable description text: "Begin Form <name>", the form's settings as
+// "Key = Value" lines, each control between "Begin <kind> <name>" and "End", then "End".
+// Blank lines and lines that begin with # are skipped.
+#include "FormText.h"
 
-#include <map>
 #include <sstream>
+#include <vector>
 
 #include "runtime/Utf8.h"
 
-namespace runtime {
+namespace form_packer {
 namespace {
-
-void PutLength(std::string& out, std::size_t length) {
-    for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((length >> shift) & 0xFF);
-}
-
-class Reader {
-  public:
-    explicit Reader(const std::string& bytes) : bytes_(bytes) {}
-    bool AtEnd() const { return offset_ == bytes_.size(); }
-    std::size_t Length() {
-        if (bytes_.size() - offset_ < 4) throw FormatError("stored description cut short");
-        std::size_t length = 0;
-        for (int i = 0; i < 4; ++i) {
-            length |= static_cast<std::size_t>(static_cast<unsigned char>(bytes_[offset_ + i]))
-                      << (8 * i);
-        }
-        offset_ += 4;
-        return length;
-    }
-    std::string Chunk() {
-        const std::size_t length = Length();
-        if (bytes_.size() - offset_ < length) throw FormatError("stored description cut short");
-        std::string chunk = bytes_.substr(offset_, length);
-        offset_ += length;
-        return chunk;
-    }
-
-  private:
-    const std::string& bytes_;
-    std::size_t offset_ = 0;
-};
 
 std::string Trim(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r");
@@ -48,11 +19,10 @@ std::string Trim(const std::string& text) {
 
 class Parser {
   public:
-    Parser(const std::string& text, std::map<std::string, std::string> files)
-        : lines_(text), files_(std::move(files)) {}
+    Parser(const std::string& text, const NamedFiles& files) : lines_(text), files_(files) {}
 
-    FormDescription Parse() {
-        FormDescription form;
+    runtime::FormDescription Parse() {
+        runtime::FormDescription form;
         std::vector<std::string> words = Words(NextStatement());
         if (words.size() != 3 || words[0] != "Begin" || words[1] != "Form") Fail("Begin Form");
         form.name = Wide(words[2]);
@@ -87,14 +57,14 @@ class Parser {
     }
 
   private:
-    ControlDescription ParseControl(const std::string& kind, const std::string& name) {
-        ControlDescription control;
+    runtime::ControlDescription ParseControl(const std::string& kind, const std::string& name) {
+        runtime::ControlDescription control;
         if (kind == "Timer") {
-            control.kind = ControlKind::Timer;
+            control.kind = runtime::ControlKind::Timer;
         } else if (kind == "Image") {
-            control.kind = ControlKind::Image;
+            control.kind = runtime::ControlKind::Image;
         } else if (kind == "Label") {
-            control.kind = ControlKind::Label;
+            control.kind = runtime::ControlKind::Label;
         } else {
             Fail("Timer, Image or Label");
         }
@@ -110,13 +80,13 @@ class Parser {
                 control.bounds.width = Number(value);
             } else if (key == "Height") {
                 control.bounds.height = Number(value);
-            } else if (key == "Interval" && control.kind == ControlKind::Timer) {
+            } else if (key == "Interval" && control.kind == runtime::ControlKind::Timer) {
                 control.interval = Number(value);
-            } else if (key == "Enabled" && control.kind == ControlKind::Timer) {
+            } else if (key == "Enabled" && control.kind == runtime::ControlKind::Timer) {
                 control.enabled = Boolean(value);
-            } else if (key == "Picture" && control.kind == ControlKind::Image) {
+            } else if (key == "Picture" && control.kind == runtime::ControlKind::Image) {
                 control.picture = File(value);
-            } else if (key == "Caption" && control.kind == ControlKind::Label) {
+            } else if (key == "Caption" && control.kind == runtime::ControlKind::Label) {
                 control.caption = String(value);
             } else {
                 Fail("a setting of " + kind);
@@ -172,12 +142,12 @@ class Parser {
         Fail("True or False");
     }
 
-    SystemColor Color(const std::string& value) {
-        static const std::map<std::string, SystemColor> colors = {
-            {"SystemColor.Window", SystemColor::Window},
-            {"SystemColor.WindowText", SystemColor::WindowText},
-            {"SystemColor.HighlightText", SystemColor::HighlightText},
-            {"SystemColor.ButtonFace", SystemColor::ButtonFace},
+    runtime::SystemColor Color(const std::string& value) {
+        static const std::map<std::string, runtime::SystemColor> colors = {
+            {"SystemColor.Window", runtime::SystemColor::Window},
+            {"SystemColor.WindowText", runtime::SystemColor::WindowText},
+            {"SystemColor.HighlightText", runtime::SystemColor::HighlightText},
+            {"SystemColor.ButtonFace", runtime::SystemColor::ButtonFace},
         };
         const auto found = colors.find(value);
         if (found == colors.end()) Fail("a system colour");
@@ -191,56 +161,34 @@ class Parser {
 
     std::wstring String(const std::string& value) { return Wide(Quoted(value)); }
 
-    std::string File(const std::string& value) {
+    std::string_view File(const std::string& value) {
         const auto found = files_.find(Quoted(value));
         if (found == files_.end()) Fail("a file stored with the description");
         return found->second;
     }
 
     std::wstring Wide(const std::string& utf8) {
-        const auto codePoints = DecodeUtf8(utf8);
+        const auto codePoints = runtime::DecodeUtf8(utf8);
         if (!codePoints) Fail("UTF-8 text");
         std::wstring wide;
-        for (char32_t c : *codePoints) AppendCodePoint(wide, c);
+        for (char32_t c : *codePoints) runtime::AppendCodePoint(wide, c);
         return wide;
     }
 
     [[noreturn]] void Fail(const std::string& expected) {
-        throw FormatError("stored description, line " + std::to_string(lineNumber_) +
-                          ": expected " + expected);
+        throw FormTextError("stored description, line " + std::to_string(lineNumber_) +
+                            ": expected " + expected);
     }
 
     std::istringstream lines_;
-    std::map<std::string, std::string> files_;
+    const NamedFiles& files_;
     int lineNumber_ = 0;
 };
 
 }  // namespace
 
-FormDescription ParseFormDescription(const std::string& stored) {
-    Reader reader(stored);
-    const std::string text = reader.Chunk();
-    std::map<std::string, std::string> files;
-    for (std::size_t count = reader.Length(); count > 0; --count) {
-        std::string name = reader.Chunk();
-        files[name] = reader.Chunk();
-    }
-    if (!reader.AtEnd()) throw FormatError("stored description: bytes after the files");
-    return Parser(text, std::move(files)).Parse();
+runtime::FormDescription ParseFormText(const std::string& text, const NamedFiles& files) {
+    return Parser(text, files).Parse();
 }
 
-std::string PackFormDescription(const std::string& text, const std::vector<StoredFile>& files) {
-    std::string stored;
-    PutLength(stored, text.size());
-    stored += text;
-    PutLength(stored, files.size());
-    for (const StoredFile& file : files) {
-        PutLength(stored, file.name.size());
-        stored += file.name;
-        PutLength(stored, file.bytes.size());
-        stored += file.bytes;
-    }
-    return stored;
-}
-
-}  // namespace runtime
+}  // namespace form_packer

@@ -1,0 +1,117 @@
+// Reading the compiled record of a stored description, every field checked against its end.
+#include "runtime/FormRecord.h"
+
+#include <cstdint>
+
+#include "runtime/PictureFiles.h"
+#include "runtime/RuntimeError.h"
+
+namespace runtime {
+namespace {
+
+class RecordReader {
+  public:
+    RecordReader(std::string_view record, const std::wstring& storedName)
+        : rest_(record), storedName_(storedName) {}
+
+    std::uint32_t Number() {
+        const std::string_view bytes = Take(4);
+        std::uint32_t value = 0;
+        for (std::size_t i = 4; i > 0; --i) {
+            value = (value << 8) | static_cast<unsigned char>(bytes[i - 1]);
+        }
+        return value;
+    }
+
+    int Twips() { return Whole(Number()); }
+
+    template <typename Enum>
+    Enum OneOf(Enum last) {
+        const std::uint32_t value = Number();
+        Expect(value <= static_cast<std::uint32_t>(last));
+        return static_cast<Enum>(value);
+    }
+
+    bool Flag() {
+        const std::uint32_t value = Number();
+        Expect(value <= 1);
+        return value == 1;
+    }
+
+    std::string_view File() { return Take(Number()); }
+
+    std::wstring Text() {
+        const std::uint32_t units = Number();
+        Expect(units <= rest_.size() / 2);
+        const std::string_view bytes = Take(units * 2);
+        std::wstring text;
+        text.reserve(units);
+        for (std::size_t i = 0; i < bytes.size(); i += 2) {
+            text += static_cast<wchar_t>(static_cast<unsigned char>(bytes[i]) |
+                                         static_cast<unsigned char>(bytes[i + 1]) << 8);
+        }
+        return text;
+    }
+
+    void ExpectMagic() { Expect(Take(kFormRecordMagic.size()) == kFormRecordMagic); }
+    void ExpectEnd() { Expect(rest_.empty()); }
+
+    void Expect(bool holds) {
+        if (!holds) throw RuntimeError(Operation::CreateWindow, storedName_, kInvalidData);
+    }
+
+  private:
+    std::string_view Take(std::size_t count) {
+        Expect(count <= rest_.size());
+        const std::string_view taken = rest_.substr(0, count);
+        rest_.remove_prefix(count);
+        return taken;
+    }
+
+    int Whole(std::uint32_t value) {
+        Expect(value <= INT32_MAX);
+        return static_cast<int>(value);
+    }
+
+    std::string_view rest_;
+    const std::wstring& storedName_;
+};
+
+ControlDescription ReadControl(RecordReader& reader) {
+    ControlDescription control;
+    control.kind = reader.OneOf(ControlKind::Label);
+    control.name = reader.Text();
+    control.bounds.left = reader.Twips();
+    control.bounds.top = reader.Twips();
+    control.bounds.width = reader.Twips();
+    control.bounds.height = reader.Twips();
+    control.interval = reader.Twips();
+    control.enabled = reader.Flag();
+    control.picture = reader.File();
+    reader.Expect(control.picture.empty() || ReadBitmapFile(control.picture));
+    control.caption = reader.Text();
+    return control;
+}
+
+}  // namespace
+
+FormDescription ReadFormRecord(std::string_view record, const std::wstring& storedName) {
+    RecordReader reader(record, storedName);
+    reader.ExpectMagic();
+    FormDescription form;
+    form.name = reader.Text();
+    form.caption = reader.Text();
+    form.icon = reader.File();
+    reader.Expect(form.icon.empty() || FirstIconImage(form.icon));
+    form.clientWidth = reader.Twips();
+    form.clientHeight = reader.Twips();
+    form.backColor = reader.OneOf(SystemColor::ButtonFace);
+    form.foreColor = reader.OneOf(SystemColor::ButtonFace);
+    for (std::uint32_t count = reader.Number(); count > 0; --count) {
+        form.controls.push_back(ReadControl(reader));
+    }
+    reader.ExpectEnd();
+    return form;
+}
+
+}  // namespace runtime
