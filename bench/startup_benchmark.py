@@ -8,13 +8,19 @@ import glob
 import os
 import queue
 import shutil
-import socket
 import statistics
 import struct
 import subprocess
 import sys
 import threading
 import time
+
+try:
+    import Xlib.display
+    import Xlib.error
+    from Xlib import X, Xatom
+except ImportError:
+    sys.exit("the benchmark needs python3-xlib (scripts/setup installs it)")
 
 START_WINDOW = {"caption": "Velgrana", "window_class": "Form1", "exe": "StartZelmor.exe"}
 FLOOR_WINDOW = {"caption": "Floor", "window_class": "BenchFloor", "exe": "bench_floor.exe"}
@@ -35,87 +41,43 @@ def now_us():
 
 
 class XMapWatcher:
-    """Listens on the X server for top-level windows being mapped, with just enough of the X11
-    protocol (no library) to learn each mapped window's name and owning Unix process."""
+    """Listens on the X server for top-level windows being mapped, and learns each mapped window's
+    name and owning Unix process."""
 
-    def __init__(self, display):
+    def __init__(self, display_name):
         self.maps = queue.Queue()  # (time_us, window name, Unix pid)
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(f"/tmp/.X11-unix/X{display}")
-        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
-        head = self._read(8)
-        if head[0] != 1:
-            raise RuntimeError("the X server refused the connection")
-        setup = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
-        vendor_length = struct.unpack_from("<H", setup, 16)[0]
-        formats = setup[21]
-        screens_at = 32 + (vendor_length + 3) // 4 * 4 + 8 * formats
-        root = struct.unpack_from("<I", setup, screens_at)[0]
-        self.sequence = 0
-        self.pending = {}  # request sequence -> (what, window)
-        self.windows = {}  # window -> {time, name, pid}
-        self.atom_reply = None
+        # One connection only listens: it sends no request after this, so that nothing it waits
+        # for holds up the reading of an event. The other one asks for the properties.
+        self.events = Xlib.display.Display(display_name)
+        self.queries = Xlib.display.Display(display_name)
+        self.pid_atom = self.queries.intern_atom("_NET_WM_PID")
         # SubstructureNotify on the root reports the mapping of every top-level window.
-        self._request(struct.pack("<BxHIII", 2, 4, root, 0x800, 0x80000))
-        name = b"_NET_WM_PID"
-        padded = name + b"\0" * (-len(name) % 4)
-        self._request(struct.pack("<BBHHxx", 16, 0, 2 + len(padded) // 4, len(name)) + padded)
-        self.pending[self.sequence] = ("atom", 0)
-        while self.atom_reply is None:
-            self._packet()
-        self.pid_atom = self.atom_reply
+        self.events.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.events.sync()
         threading.Thread(target=self._run, daemon=True).start()
-
-    def _read(self, count):
-        data = b""
-        while len(data) < count:
-            chunk = self.sock.recv(count - len(data))
-            if not chunk:
-                raise EOFError("the X server closed the connection")
-            data += chunk
-        return data
-
-    def _request(self, data):
-        self.sock.sendall(data)
-        self.sequence = (self.sequence + 1) & 0xFFFF
-
-    def _get_property(self, window, atom, what):
-        self._request(struct.pack("<BBHIIIII", 20, 0, 6, window, atom, 0, 0, 64))
-        self.pending[self.sequence] = (what, window)
-
-    def _packet(self):
-        packet = self._read(32)
-        kind = packet[0] & 0x7F
-        if kind == 1:
-            packet += self._read(struct.unpack_from("<I", packet, 4)[0] * 4)
-            what, window = self.pending.pop(struct.unpack_from("<H", packet, 2)[0], (None, 0))
-            if what == "atom":
-                self.atom_reply = struct.unpack_from("<I", packet, 8)[0]
-            elif what in ("name", "pid") and window in self.windows:
-                value_format, length = packet[1], struct.unpack_from("<I", packet, 16)[0]
-                value = packet[32 : 32 + length * max(value_format // 8, 1)]
-                entry = self.windows[window]
-                if what == "name":
-                    entry["name"] = value.decode("utf-8", "replace")
-                else:
-                    entry["pid"] = struct.unpack_from("<I", value)[0] if len(value) >= 4 else 0
-                    self.maps.put((entry["time"], entry["name"], entry["pid"]))
-        elif kind == 0:
-            self.pending.pop(struct.unpack_from("<H", packet, 2)[0], None)
-        elif kind == 19:  # MapNotify
-            seen = now_us()
-            window = struct.unpack_from("<I", packet, 8)[0]
-            self.windows[window] = {"time": seen, "name": "", "pid": 0}
-            # WM_NAME is atom 39; Wine sets both properties before it maps a window.
-            self._get_property(window, 39, "name")
-            self._get_property(window, self.pid_atom, "pid")
 
     def _run(self):
         try:
             while True:
-                self._packet()
-        except (EOFError, OSError):
+                event = self.events.next_event()
+                if event.type != X.MapNotify:
+                    continue
+                seen = now_us()
+                window = self.queries.create_resource_object("window", event.window.id)
+                self.maps.put((seen, *self._name_and_pid(window)))
+        except (Xlib.error.ConnectionClosedError, OSError):
             pass
+
+    def _name_and_pid(self, window):
+        # Wine sets both properties before it maps a window.
+        try:
+            name = window.get_full_text_property(Xatom.WM_NAME)
+            pid = window.get_full_property(self.pid_atom, Xatom.CARDINAL)
+        except Xlib.error.XError:  # the window is gone already
+            return "", 0
+        if isinstance(name, bytes):  # neither STRING nor UTF8_STRING: left undecoded
+            name = name.decode("utf-8", "replace")
+        return name or "", pid.value[0] if pid is not None and len(pid.value) else 0
 
 
 class Probe:
@@ -328,7 +290,7 @@ def main():
         os.symlink(disc, drive)
 
         probe = Probe(os.path.abspath(options.probe), env, work)
-        watcher = XMapWatcher(display)
+        watcher = XMapWatcher(env["DISPLAY"])
         record = os.path.join(work, "reader-record.txt")
         print("Warming up ...", flush=True)
         for program in (FLOOR_WINDOW, START_WINDOW):
