@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
-"""Start-up figures of StartZelmor.exe against a bare Win32 window program (the floor), measured
-side by side under Wine on an Xvfb and in a Wine prefix of the benchmark's own. Prints figures;
-it checks nothing and fails only when a run cannot be measured at all."""
+"""Start-up figures of StartZelmor.exe against a bare Win32 program (the floor) that does the same
+work, a window for two seconds and then the reader started, measured side by side under Wine on
+an Xvfb and in a Wine prefix of the benchmark's own, and the sizes of both executables. Prints
+figures and whether the aims are met; it checks nothing and fails only when a run cannot be
+measured at all."""
 
 import argparse
 import glob
 import os
 import queue
 import shutil
-import socket
 import statistics
 import struct
 import subprocess
@@ -16,13 +17,19 @@ import sys
 import threading
 import time
 
+try:
+    import Xlib.display
+    import Xlib.error
+    from Xlib import X, Xatom
+except ImportError:
+    sys.exit("the benchmark needs python3-xlib (scripts/setup installs it)")
+
 START_WINDOW = {"caption": "Velgrana", "window_class": "Form1", "exe": "StartZelmor.exe"}
 FLOOR_WINDOW = {"caption": "Floor", "window_class": "BenchFloor", "exe": "bench_floor.exe"}
 READER_CLASS = "StandInReader"
 DOCUMENT = "Texte\\Inhalt.pdf"
-# Long enough for the probe to see the reader's window. Each round still waits about two seconds
-# more for the reader's end: under Wine without a window manager, a process that destroys its
-# window takes that long to exit, and a round starts only when the last one has left nothing behind.
+# Long enough for the probe to see the reader's window. A run ends only when its reader has ended,
+# a tenth of a second after this, so that the next one starts on a quiet session.
 READER_LIFETIME_MS = 300
 # The waiting phase whose CPU is counted: from well after the window is painted until shortly
 # before the timer's tick, both counted from the window's creation.
@@ -35,87 +42,43 @@ def now_us():
 
 
 class XMapWatcher:
-    """Listens on the X server for top-level windows being mapped, with just enough of the X11
-    protocol (no library) to learn each mapped window's name and owning Unix process."""
+    """Listens on the X server for top-level windows being mapped, and learns each mapped window's
+    name and owning Unix process."""
 
-    def __init__(self, display):
+    def __init__(self, display_name):
         self.maps = queue.Queue()  # (time_us, window name, Unix pid)
-        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.sock.connect(f"/tmp/.X11-unix/X{display}")
-        self.sock.sendall(struct.pack("<BxHHHHxx", 0x6C, 11, 0, 0, 0))
-        head = self._read(8)
-        if head[0] != 1:
-            raise RuntimeError("the X server refused the connection")
-        setup = self._read(struct.unpack_from("<H", head, 6)[0] * 4)
-        vendor_length = struct.unpack_from("<H", setup, 16)[0]
-        formats = setup[21]
-        screens_at = 32 + (vendor_length + 3) // 4 * 4 + 8 * formats
-        root = struct.unpack_from("<I", setup, screens_at)[0]
-        self.sequence = 0
-        self.pending = {}  # request sequence -> (what, window)
-        self.windows = {}  # window -> {time, name, pid}
-        self.atom_reply = None
+        # One connection only listens: it sends no request after this, so that nothing it waits
+        # for holds up the reading of an event. The other one asks for the properties.
+        self.events = Xlib.display.Display(display_name)
+        self.queries = Xlib.display.Display(display_name)
+        self.pid_atom = self.queries.intern_atom("_NET_WM_PID")
         # SubstructureNotify on the root reports the mapping of every top-level window.
-        self._request(struct.pack("<BxHIII", 2, 4, root, 0x800, 0x80000))
-        name = b"_NET_WM_PID"
-        padded = name + b"\0" * (-len(name) % 4)
-        self._request(struct.pack("<BBHHxx", 16, 0, 2 + len(padded) // 4, len(name)) + padded)
-        self.pending[self.sequence] = ("atom", 0)
-        while self.atom_reply is None:
-            self._packet()
-        self.pid_atom = self.atom_reply
+        self.events.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.events.sync()
         threading.Thread(target=self._run, daemon=True).start()
-
-    def _read(self, count):
-        data = b""
-        while len(data) < count:
-            chunk = self.sock.recv(count - len(data))
-            if not chunk:
-                raise EOFError("the X server closed the connection")
-            data += chunk
-        return data
-
-    def _request(self, data):
-        self.sock.sendall(data)
-        self.sequence = (self.sequence + 1) & 0xFFFF
-
-    def _get_property(self, window, atom, what):
-        self._request(struct.pack("<BBHIIIII", 20, 0, 6, window, atom, 0, 0, 64))
-        self.pending[self.sequence] = (what, window)
-
-    def _packet(self):
-        packet = self._read(32)
-        kind = packet[0] & 0x7F
-        if kind == 1:
-            packet += self._read(struct.unpack_from("<I", packet, 4)[0] * 4)
-            what, window = self.pending.pop(struct.unpack_from("<H", packet, 2)[0], (None, 0))
-            if what == "atom":
-                self.atom_reply = struct.unpack_from("<I", packet, 8)[0]
-            elif what in ("name", "pid") and window in self.windows:
-                value_format, length = packet[1], struct.unpack_from("<I", packet, 16)[0]
-                value = packet[32 : 32 + length * max(value_format // 8, 1)]
-                entry = self.windows[window]
-                if what == "name":
-                    entry["name"] = value.decode("utf-8", "replace")
-                else:
-                    entry["pid"] = struct.unpack_from("<I", value)[0] if len(value) >= 4 else 0
-                    self.maps.put((entry["time"], entry["name"], entry["pid"]))
-        elif kind == 0:
-            self.pending.pop(struct.unpack_from("<H", packet, 2)[0], None)
-        elif kind == 19:  # MapNotify
-            seen = now_us()
-            window = struct.unpack_from("<I", packet, 8)[0]
-            self.windows[window] = {"time": seen, "name": "", "pid": 0}
-            # WM_NAME is atom 39; Wine sets both properties before it maps a window.
-            self._get_property(window, 39, "name")
-            self._get_property(window, self.pid_atom, "pid")
 
     def _run(self):
         try:
             while True:
-                self._packet()
-        except (EOFError, OSError):
+                event = self.events.next_event()
+                if event.type != X.MapNotify:
+                    continue
+                seen = now_us()
+                window = self.queries.create_resource_object("window", event.window.id)
+                self.maps.put((seen, *self._name_and_pid(window)))
+        except (Xlib.error.ConnectionClosedError, OSError):
             pass
+
+    def _name_and_pid(self, window):
+        # Wine sets both properties before it maps a window.
+        try:
+            name = window.get_full_text_property(Xatom.WM_NAME)
+            pid = window.get_full_property(self.pid_atom, Xatom.CARDINAL)
+        except Xlib.error.XError:  # the window is gone already
+            return "", 0
+        if isinstance(name, bytes):  # neither STRING nor UTF8_STRING: left undecoded
+            name = name.decode("utf-8", "replace")
+        return name or "", pid.value[0] if pid is not None and len(pid.value) else 0
 
 
 class Probe:
@@ -223,30 +186,33 @@ def run_once(program, probe, watcher, env, disc, record):
         waiting.append(cpu_ns_of_threads(process.pid))
     _, status, usage = os.wait4(process.pid, 0)
     process.returncode = os.waitstatus_to_exitcode(status)
+    if process.returncode != 0:
+        raise RuntimeError(f"{program['exe']} ended with exit code {process.returncode}")
     ended = probe.find(is_end_of(created["pid"]))
-    figures = {
+    reader = creation(probe.find(is_creation_of(READER_CLASS)))
+    deadline = time.monotonic() + TIMEOUT_S
+    while not os.path.exists(record):
+        if time.monotonic() > deadline:
+            raise RuntimeError(f"the stand-in reader that {program['exe']} started wrote no record")
+        time.sleep(0.01)
+    with open(record, encoding="utf-8", errors="replace") as lines:
+        recorded = dict(line.rstrip("\r\n").split("=", 1) for line in lines if "=" in line)
+    if int(recorded.get("pid", -1)) != reader["pid"]:
+        raise RuntimeError("the reader's record names another process than its window")
+    # The next run starts only when this reader has left nothing behind.
+    probe.find(is_end_of(reader["pid"]))
+    return {
         "start_to_created_ms": (created["time"] - started) / 1000,
         "start_to_mapped_ms": (mapped - started) / 1000,
+        "created_to_reader_ms": (reader["process_created"] - created["time"]) / 1000,
         "created_to_exit_ms": (int(ended[3]) - created["time"]) / 1000,
         "cpu_life_ms": (usage.ru_utime + usage.ru_stime) * 1000,
         "cpu_waiting_ms": (waiting[1] - waiting[0]) / 1e6 if all(waiting) else float("nan"),
-        "event_lag_ms": created["lag_ms"],
+        "event_lag_ms": max(created["lag_ms"], reader["lag_ms"]),
+        "reader_started_as": (
+            f"{recorded.get('command_line', '')} (show state {recorded.get('show_window', '?')})"
+        ),
     }
-    if program is START_WINDOW:
-        reader = creation(probe.find(is_creation_of(READER_CLASS)))
-        deadline = time.monotonic() + TIMEOUT_S
-        while not os.path.exists(record):
-            if time.monotonic() > deadline:
-                raise RuntimeError("the stand-in reader wrote no record")
-            time.sleep(0.01)
-        with open(record, encoding="utf-8", errors="replace") as lines:
-            recorded = dict(line.rstrip("\r\n").split("=", 1) for line in lines if "=" in line)
-        if int(recorded.get("pid", -1)) != reader["pid"]:
-            raise RuntimeError("the reader's record names another process than its window")
-        figures["created_to_reader_ms"] = (reader["process_created"] - created["time"]) / 1000
-        figures["reader_command_line"] = recorded.get("command_line", "")
-        probe.find(is_end_of(reader["pid"]))
-    return figures
 
 
 def make_disc(disc, startzelmor, floor, reader):
@@ -279,6 +245,33 @@ def start_xvfb():
     return xvfb, number
 
 
+# StartZelmor against the floor: start-up at most 10 % slower, the reader started at most 5 ms
+# later after the window's creation, at most 5 % more CPU over the whole life.
+AIM_START_UP_RATIO = 1.10
+AIM_LAUNCH_DIFFERENCE_MS = 5.0
+AIM_CPU_RATIO = 1.05
+
+
+def section_sizes(path):
+    """The executable's file size and the bytes of its .rsrc section, from its PE section table."""
+    with open(path, "rb") as exe:
+        data = exe.read()
+    if data[:2] != b"MZ":
+        raise RuntimeError(f"{path} is no DOS/PE executable")
+    header = struct.unpack_from("<I", data, 0x3C)[0]
+    if data[header : header + 4] != b"PE\0\0":
+        raise RuntimeError(f"{path} has no PE header")
+    # The COFF file header follows the signature; the section table follows the optional header.
+    _, sections, _, _, _, optional_size, _ = struct.unpack_from("<HHIIIHH", data, header + 4)
+    table = header + 4 + 20 + optional_size
+    resources = 0
+    for index in range(sections):
+        name, _, _, raw_size, _ = struct.unpack_from("<8sIIII", data, table + 40 * index)
+        if name.rstrip(b"\0") == b".rsrc":
+            resources += raw_size
+    return {"file": len(data), "rsrc": resources, "outside_rsrc": len(data) - resources}
+
+
 def spread(values):
     values = [value for value in values if value == value]
     if not values:
@@ -302,6 +295,10 @@ def main():
         if not os.path.isfile(path):
             sys.exit(f"missing: {path} (build the project first)")
 
+    sizes = {
+        "ours": section_sizes(options.startzelmor),
+        "floor": section_sizes(options.floor),
+    }
     work = os.path.abspath(options.work)
     prefix = os.path.join(work, "wineprefix")
     disc = os.path.join(work, "disc")
@@ -328,7 +325,7 @@ def main():
         os.symlink(disc, drive)
 
         probe = Probe(os.path.abspath(options.probe), env, work)
-        watcher = XMapWatcher(display)
+        watcher = XMapWatcher(env["DISPLAY"])
         record = os.path.join(work, "reader-record.txt")
         print("Warming up ...", flush=True)
         for program in (FLOOR_WINDOW, START_WINDOW):
@@ -351,18 +348,29 @@ def main():
         xvfb.terminate()
         xvfb.wait()
 
-    report(results, options.rounds, time.monotonic() - began)
+    report(results, sizes, options.rounds, time.monotonic() - began)
 
 
-def report(results, rounds, elapsed):
+def verdict(met):
+    if met is None:
+        return "not measured"
+    return "met" if met else "NOT met"
+
+
+def report(results, sizes, rounds, elapsed):
     ours, floor = results["ours"], results["floor"]
 
     def column(runs, key):
         return [run[key] for run in runs]
 
+    def median(runs, key):
+        return statistics.median(column(runs, key))
+
     print()
     print(f"StartZelmor start-up under Wine, {rounds} rounds alternating with the floor program")
-    print(f"(milliseconds; reader started as: {ours[0]['reader_command_line']})")
+    print("(milliseconds unless said otherwise)")
+    print(f"reader started by StartZelmor as  {ours[0]['reader_started_as']}")
+    print(f"reader started by the floor as    {floor[0]['reader_started_as']}")
     # Other work on the machine shows in every figure; the load says how much to trust them.
     load = ", ".join(f"{value:.1f}" for value in os.getloadavg())
     print(f"(took {elapsed:.0f} s; load average {load} on {os.cpu_count()} cores)")
@@ -370,19 +378,19 @@ def report(results, rounds, elapsed):
     print("1. Process start until the start window is mapped on the X server")
     print(f"   StartZelmor  {spread(column(ours, 'start_to_mapped_ms'))}")
     print(f"   floor        {spread(column(floor, 'start_to_mapped_ms'))}")
-    ratio = statistics.median(column(ours, "start_to_mapped_ms")) / statistics.median(
-        column(floor, "start_to_mapped_ms")
-    )
-    print(f"   ratio of the medians {ratio:.3f}   (aim: at most 1.10)")
     print("   of which process start until the window is created")
     print(f"   StartZelmor  {spread(column(ours, 'start_to_created_ms'))}")
     print(f"   floor        {spread(column(floor, 'start_to_created_ms'))}")
     print()
     print("2. Window created until the reader's process is created")
-    delays = column(ours, "created_to_reader_ms")
-    print(f"   StartZelmor  {spread(delays)}")
-    print(f"   added to the timer's 2000: {spread([delay - 2000 for delay in delays])}")
-    print("   (aim: at most 50 added)")
+    print(f"   StartZelmor  {spread(column(ours, 'created_to_reader_ms'))}")
+    print(f"   floor        {spread(column(floor, 'created_to_reader_ms'))}")
+    # Both programs of a round ran under the same load, so each round gives one difference.
+    launch_differences = [
+        mine["created_to_reader_ms"] - bare["created_to_reader_ms"]
+        for mine, bare in zip(ours, floor)
+    ]
+    print(f"   StartZelmor minus the floor, round by round: {spread(launch_differences)}")
     print("   window created until the process ended, for comparison")
     print(f"   StartZelmor  {spread(column(ours, 'created_to_exit_ms'))}")
     print(f"   floor        {spread(column(floor, 'created_to_exit_ms'))}")
@@ -390,19 +398,65 @@ def report(results, rounds, elapsed):
     print(f"   (the probe saw each creation at most {max(lags)} ms late, by the event's own tick)")
     print()
     print("3. CPU time of the process")
-    print("   over its whole life, Wine's process start included")
+    print("   over its whole life, Wine's process start and the reader's start included")
     print(f"   StartZelmor  {spread(column(ours, 'cpu_life_ms'))}")
     print(f"   floor        {spread(column(floor, 'cpu_life_ms'))}")
-    extra = statistics.median(column(ours, "cpu_life_ms")) - statistics.median(
-        column(floor, "cpu_life_ms")
-    )
-    print(f"   StartZelmor's median above the floor's: {extra:.1f}")
     print(
         f"   while waiting, {WAIT_FROM_S:.1f} s to {WAIT_UNTIL_S:.1f} s after the window's creation"
     )
     print(f"   StartZelmor  {spread(column(ours, 'cpu_waiting_ms'))}")
     print(f"   floor        {spread(column(floor, 'cpu_waiting_ms'))}")
-    print("   (aim: no CPU while waiting, as the floor)")
+    print()
+    print("4. Size of the executable in bytes: the file, its .rsrc section, the rest (code part)")
+    print(f"   {'':12} {'file':>10} {'.rsrc':>10} {'outside .rsrc':>14}")
+    for label, key in (("StartZelmor", "ours"), ("floor", "floor")):
+        size = sizes[key]
+        print(f"   {label:12} {size['file']:10} {size['rsrc']:10} {size['outside_rsrc']:14}")
+    code_ratio = sizes["ours"]["outside_rsrc"] / sizes["floor"]["outside_rsrc"]
+    print(f"   StartZelmor's bytes outside .rsrc are {code_ratio:.1f} times the floor's")
+    print()
+
+    start_up_ratio = median(ours, "start_to_mapped_ms") / median(floor, "start_to_mapped_ms")
+    launch_difference = statistics.median(launch_differences)
+    launch_ratio = median(ours, "created_to_reader_ms") / median(floor, "created_to_reader_ms")
+    cpu_ratio = median(ours, "cpu_life_ms") / median(floor, "cpu_life_ms")
+    waiting = [value for value in column(ours, "cpu_waiting_ms") if value == value]
+    waiting_floor = [value for value in column(floor, "cpu_waiting_ms") if value == value]
+    rows = [
+        (
+            "start-up (1.), ratio of the medians",
+            f"{start_up_ratio:.3f}",
+            f"at most {AIM_START_UP_RATIO:.2f}",
+            start_up_ratio <= AIM_START_UP_RATIO,
+        ),
+        (
+            "launch (2.), median of the differences",
+            f"{launch_difference:+.1f} ms",
+            f"at most {AIM_LAUNCH_DIFFERENCE_MS:.0f} ms more",
+            launch_difference <= AIM_LAUNCH_DIFFERENCE_MS,
+        ),
+        (
+            "CPU over the whole life (3.), ratio of the medians",
+            f"{cpu_ratio:.3f}",
+            f"at most {AIM_CPU_RATIO:.2f}",
+            cpu_ratio <= AIM_CPU_RATIO,
+        ),
+        # The threads' own counters, in nanoseconds: a thread that never ran adds exactly 0.
+        (
+            "CPU while waiting (3.), most in one round",
+            f"{max(waiting):.3f} ms" if waiting else "n/a",
+            "none",
+            max(waiting) == 0 if waiting else None,
+        ),
+    ]
+    print("Aims in this run, StartZelmor against the floor")
+    for label, figure, aim, met in rows:
+        print(f"   {label:<51} {figure:>9}   aim {aim:<20} {verdict(met)}")
+    print(f"   (launch: ratio of the medians {launch_ratio:.4f}; ", end="")
+    if waiting_floor:
+        print(f"CPU while waiting: the floor's most in one round {max(waiting_floor):.3f} ms)")
+    else:
+        print("CPU while waiting: the floor's not measured)")
 
 
 if __name__ == "__main__":
