@@ -122,8 +122,10 @@ void FormWindow::Create() {
     if (!settings_.icon.empty() && (!bigIcon_ || !smallIcon_)) Fail();
     if (!RegisterFormClass(settings_, WindowProcedure, bigIcon_.get(), smallIcon_.get())) Fail();
     if (CreateFormWindow(settings_, this) == nullptr) Fail();
-    SetWindowIcons(window_, bigIcon_.get(), smallIcon_.get());
+    // The timers run from the window's creation: giving Wine the icons costs it some
+    // milliseconds, which would otherwise come before the first tick.
     if (!StartTimers(window_, controls_)) Fail();
+    SetWindowIcons(window_, bigIcon_.get(), smallIcon_.get());
 }
 
 void FormWindow::Load() { Raise(L"Form", Event::Load); }
