@@ -37,6 +37,13 @@ Application& TheApplication() {
     return application;
 }
 
+void ReportCriticalErrorsOurselves() {
+    // A drive without its disc or a network drive that has gone would otherwise make Windows
+    // show its own box (Abbrechen, Wiederholen, Weiter) before the call fails, and only then
+    // our report. With these the call fails at once, and the report is the only box.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+}
+
 void ReportAndEnd(const RuntimeError& error) {
     const std::wstring text = ErrorText(error, SystemMessage(error.systemCode()));
     // Task-modal without an owner: the report must show even when the start window is not

@@ -219,6 +219,7 @@ class FormWindow {
 }  // namespace
 
 int RunProject(const ProjectDescription& project) {
+    win32::ReportCriticalErrorsOurselves();
     win32::TheApplication().title = project.applicationTitle;
     std::unique_ptr<FormWindow> startWindow;
     try {
