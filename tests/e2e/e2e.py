@@ -49,6 +49,11 @@ GROUND = (255, 255, 255)      # COLOR_WINDOW in Wine's standard colour scheme
 BOX_TITLE = "StartZelmor"
 READER_TITLE = "AcroRd32 (Platzhalter)"
 SW_SHOWMAXIMIZED = 3
+# The error mode of a freshly started process (measured under Wine). The program's own,
+# SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX (0x8001), must not reach the reader. Wine 8
+# hands no error mode down and ignores CREATE_DEFAULT_ERROR_MODE, so only on Windows does this
+# check see the flag missing.
+DEFAULT_ERROR_MODE = 0
 
 
 class Failure(Exception):
@@ -445,6 +450,7 @@ def run_case(case, paths, checks):
             started = wait_for_record(record)
             checks.equal("reader command line", started["command_line"], case.reader)
             checks.equal("reader show state", int(started["show_window"]), SW_SHOWMAXIMIZED)
+            checks.equal("reader error mode", int(started["error_mode"]), DEFAULT_ERROR_MODE)
             # StartZelmor has ended (its Wine process returned above); the reader must still run.
             window = probe.find(READER_TITLE)
             checks.equal("running reader's process", window["pid"], int(started["pid"]))
