@@ -20,6 +20,29 @@ bool IsMissing(std::uint32_t code) { return code == kFileNotFound || code == kPa
 
 std::wstring Quoted(const std::wstring& text) { return L"\u201E" + text + L"\u201C"; }
 
+// std::to_wstring would bring the printf family and float formatting into the executable.
+std::wstring Decimal(std::int64_t value) {
+    // The most negative value has no positive counterpart, so the digits come from its
+    // magnitude in unsigned arithmetic.
+    std::uint64_t magnitude = static_cast<std::uint64_t>(value);
+    if (value < 0) magnitude = 0 - magnitude;
+    wchar_t digits[20];
+    std::size_t count = 0;
+    do {
+        digits[count++] = static_cast<wchar_t>(L'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::wstring text = value < 0 ? L"-" : L"";
+    while (count > 0) text += digits[--count];
+    return text;
+}
+
+// Our command lines never quote the program, so it is the text before the first blank, as
+// CreateProcessW reads it.
+std::wstring ProgramOf(const std::wstring& commandLine) {
+    return commandLine.substr(0, commandLine.find(L' '));
+}
+
 std::wstring DirectorySearchSentence(const RuntimeError& error) {
     switch (error.systemCode()) {
         case kNotReady:
@@ -53,14 +76,11 @@ std::wstring OpenFileSentence(const RuntimeError& error) {
     }
 }
 
-// Our command lines never quote the program, so it is the text before the first blank, as
-// CreateProcessW reads it.
 std::wstring StartProcessSentence(const RuntimeError& error) {
-    const std::wstring& commandLine = error.subject();
-    const std::wstring program = commandLine.substr(0, commandLine.find(L' '));
+    const std::wstring program = ProgramOf(error.subject());
     switch (error.systemCode()) {
         case kCommandLineTooLong:
-            return L"Die Befehlszeile ist zu lang (" + std::to_wstring(error.detail()) +
+            return L"Die Befehlszeile ist zu lang (" + Decimal(error.detail()) +
                    L" Zeichen, h\u00F6chstens 32767 sind m\u00F6glich); das Programm " + program +
                    L" kann nicht gestartet werden.";
         case kInvalidArgument:
@@ -86,15 +106,14 @@ std::wstring Sentence(const RuntimeError& error) {
             return L"Das aktuelle Verzeichnis kann nicht gelesen werden.";
         case Operation::SearchText:
             return L"Ung\u00FCltiger Prozeduraufruf: Die Suche in " + Quoted(error.subject()) +
-                   L" soll an Position " + std::to_wstring(error.detail()) + L" beginnen.";
+                   L" soll an Position " + Decimal(error.detail()) + L" beginnen.";
         case Operation::TakeLeftPart:
             return L"Ung\u00FCltiger Prozeduraufruf: Von " + Quoted(error.subject()) + L" sollen " +
-                   std::to_wstring(error.detail()) +
+                   Decimal(error.detail()) +
                    L" Zeichen genommen werden. Das Programm muss von einem Laufwerk aus "
                    L"gestartet werden (zum Beispiel D:\\).";
         case Operation::ConvertNumber:
-            return L"\u00DCberlauf: " + std::to_wstring(error.detail()) +
-                   L" ist keine 32-Bit-Ganzzahl.";
+            return L"\u00DCberlauf: " + Decimal(error.detail()) + L" ist keine 32-Bit-Ganzzahl.";
         case Operation::SearchDirectory:
             return DirectorySearchSentence(error);
         case Operation::OpenFile:
@@ -122,14 +141,66 @@ std::wstring Sentence(const RuntimeError& error) {
     return L"Unbekannter Fehler.";
 }
 
+// What the report is about, for the system text's %1.
+std::wstring Named(const RuntimeError& error) {
+    switch (error.operation()) {
+        case Operation::StartProcess:
+            return ProgramOf(error.subject());
+        case Operation::SearchDirectory:
+        case Operation::OpenFile:
+        case Operation::ReadLine:
+        case Operation::CloseFile:
+            return error.subject();
+        default:
+            return L"";
+    }
+}
+
+bool IsDigit(wchar_t c) { return c >= L'0' && c <= L'9'; }
+
+// The system text comes with its inserts left in, since there are no arguments to give
+// FormatMessageW: code 193's text begins with %1, where Windows would name the program. %1 gets
+// what the report names; any other insert, and %1 when the report names nothing, becomes an
+// ellipsis, so that no placeholder meets the user. Inserts run from %1 to %99, optionally with a
+// format in exclamation marks (%1!s!). With inserts ignored, Windows also leaves the escapes
+// "%%", "% ", "%." and "%!" as they are; each stands for its second character.
+std::wstring FilledIn(const std::wstring& message, const std::wstring& named) {
+    std::wstring text;
+    const std::size_t size = message.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        if (message[i] != L'%' || i + 1 == size) {
+            text += message[i];
+            continue;
+        }
+        const wchar_t next = message[i + 1];
+        if (next >= L'1' && next <= L'9') {
+            std::size_t end = i + 2;
+            if (end < size && IsDigit(message[end])) ++end;
+            const bool first = next == L'1' && end == i + 2;
+            if (end < size && message[end] == L'!') {
+                const std::size_t close = message.find(L'!', end + 1);
+                if (close != std::wstring::npos) end = close + 1;
+            }
+            text += first && !named.empty() ? named : L"\u2026";
+            i = end - 1;
+        } else if (next == L'%' || next == L' ' || next == L'.' || next == L'!') {
+            text += next;
+            ++i;
+        } else {
+            text += L'%';
+        }
+    }
+    return text;
+}
+
 }  // namespace
 
 std::wstring ErrorText(const RuntimeError& error, const std::wstring& systemMessage) {
     std::wstring text = L"Laufzeitfehler: " + Sentence(error);
     if (error.systemCode() != 0) {
         text += L"\n\n";
-        if (!systemMessage.empty()) text += systemMessage + L" ";
-        text += L"(Code " + std::to_wstring(error.systemCode()) + L")";
+        if (!systemMessage.empty()) text += FilledIn(systemMessage, Named(error)) + L" ";
+        text += L"(Code " + Decimal(error.systemCode()) + L")";
     }
     return text;
 }

@@ -7,7 +7,8 @@
 
 namespace runtime {
 
-// `systemMessage` is the system's own description of the code, or empty when it has none.
+// `systemMessage` is the system's own description of the code as FormatMessageW gives it with
+// its inserts left in (%1), or empty when it has none.
 std::wstring ErrorText(const RuntimeError& error, const std::wstring& systemMessage);
 
 }  // namespace runtime

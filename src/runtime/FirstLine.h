@@ -17,7 +17,8 @@ using AnsiDecoder = std::function<std::wstring(const std::string&)>;
 bool HoldsFirstLineEnd(const std::string& bytes, std::size_t from = 0);
 
 // The first line of a file's `bytes` without its line end (CR, LF or CR LF); nothing when the
-// file holds no character at all.
+// file holds no character at all. A first line that is not UTF-8 goes to `decodeAnsi`, which
+// raises when the system cannot convert it; that failure is the caller's, never an empty line.
 std::optional<std::wstring> DecodeFirstLine(const std::string& bytes,
                                             const AnsiDecoder& decodeAnsi);
 

@@ -49,6 +49,11 @@ GROUND = (255, 255, 255)      # COLOR_WINDOW in Wine's standard colour scheme
 BOX_TITLE = "StartZelmor"
 READER_TITLE = "AcroRd32 (Platzhalter)"
 SW_SHOWMAXIMIZED = 3
+# The error mode of a freshly started process (measured under Wine). The program's own,
+# SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX (0x8001), must not reach the reader. Wine 8
+# hands no error mode down and ignores CREATE_DEFAULT_ERROR_MODE, so only on Windows does this
+# check see the flag missing.
+DEFAULT_ERROR_MODE = 0
 
 
 class Failure(Exception):
@@ -68,6 +73,7 @@ class Disc:
     start_file_is_folder: bool = False
     start_file_present: bool = True
     reader: bool = True
+    reader_is_program: bool = True           # false: Reader\AcroRd32.exe holds text
     program_on_disc: bool = True
 
 
@@ -77,6 +83,7 @@ class Box:
     text: str = None                         # the exact text, or:
     text_starts: str = None                  # how the text begins
     text_names: tuple = ()                   # what the text names
+    text_lacks: tuple = ()                   # what the text must not hold
     icon: bool = False                       # whether its icon static holds an icon
     owner: str = None                        # the owner's title, when it matters
 
@@ -89,8 +96,8 @@ EJECT_EARLY = "takes the disc out before the first tick, then presses OK"
 NO_START_FILE_BOX = Box(text="Kein Ini-File gefunden", icon=False, owner=START_WINDOW_TITLE)
 
 
-def error_report(*names):
-    return Box(text_starts="Laufzeitfehler: ", text_names=names, icon=True)
+def error_report(*names, lacks=()):
+    return Box(text_starts="Laufzeitfehler: ", text_names=names, text_lacks=lacks, icon=True)
 
 
 def reader_line(argument):
@@ -152,6 +159,11 @@ CASES = [
     Case("NoStartFileAndMissingReader", Disc(start_file_present=False, reader=False), None,
          user=PRESS_OK, boxes=(NO_START_FILE_BOX, error_report("D:\\Reader\\AcroRd32.exe")),
          exit_code=1),
+    # The system's own text for this code has a placeholder where it names the program; the
+    # user must read the program there.
+    Case("ReaderNotAProgram", Disc(reader_is_program=False), None, user=PRESS_OK,
+         boxes=(error_report("D:\\Reader\\AcroRd32.exe", "(Code 193)", lacks=("%",)),),
+         exit_code=1),
     # Windows takes command lines of up to 32,766 characters; Wine takes longer ones, so the
     # program must refuse them itself.
     Case("LongestCommandLine", Disc(start_file=b"x" * (32766 - 26) + b"\r\n"),
@@ -183,7 +195,13 @@ def describe(case):
         start_file = f"CDStart.ini {disc.start_file!r}"
         if disc.start_file_attributes:
             start_file += " with attrib " + " ".join(disc.start_file_attributes)
-    held = [start_file, "Reader\\AcroRd32.exe" if disc.reader else "no reader"]
+    if not disc.reader:
+        reader = "no reader"
+    elif disc.reader_is_program:
+        reader = "Reader\\AcroRd32.exe"
+    else:
+        reader = "Reader\\AcroRd32.exe holding text"
+    held = [start_file, reader]
     program = "D:\\StartZelmor.exe" if disc.program_on_disc else "StartZelmor.exe off the disc"
     outcome = f"reader {case.reader!r}" if case.reader is not None else "no reader"
     return (f"the disc holds {', '.join(held)}; {program} started in D:\\{case.start_in}; "
@@ -320,7 +338,10 @@ def make_disc(session, case, paths):
         shutil.copy2(paths.startzelmor, disc / "StartZelmor.exe")
     if case.disc.reader:
         (disc / "Reader").mkdir()
-        shutil.copy2(paths.reader, disc / "Reader" / "AcroRd32.exe")
+        if case.disc.reader_is_program:
+            shutil.copy2(paths.reader, disc / "Reader" / "AcroRd32.exe")
+        else:
+            (disc / "Reader" / "AcroRd32.exe").write_bytes(b"Kein Programm.\r\n")
     start_file = disc / "CDStart.ini"
     if case.disc.start_file_is_folder:
         start_file.mkdir()
@@ -357,6 +378,8 @@ def check_box(checks, number, box, expected):
     checks.note(f"{what} text: {text!r}")
     for name in expected.text_names:
         checks.true(f"{what} text names {name}", name in text, repr(text))
+    for lacking in expected.text_lacks:
+        checks.true(f"{what} text holds no {lacking!r}", lacking not in text, repr(text))
     checks.equal(f"{what} buttons", [b["text"] for b in box["buttons"] if b["visible"]], ["OK"])
     icons = [s for s in box["statics"] if s["icon_static"]]
     checks.equal(f"{what} shows an icon", any(s["holds_icon"] for s in icons), expected.icon)
@@ -427,6 +450,7 @@ def run_case(case, paths, checks):
             started = wait_for_record(record)
             checks.equal("reader command line", started["command_line"], case.reader)
             checks.equal("reader show state", int(started["show_window"]), SW_SHOWMAXIMIZED)
+            checks.equal("reader error mode", int(started["error_mode"]), DEFAULT_ERROR_MODE)
             # StartZelmor has ended (its Wine process returned above); the reader must still run.
             window = probe.find(READER_TITLE)
             checks.equal("running reader's process", window["pid"], int(started["pid"]))

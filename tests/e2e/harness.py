@@ -21,6 +21,9 @@ SCREEN = "1280x1024x24"
 XVFB_START_TIMEOUT = 20
 WINEBOOT_TIMEOUT = 240
 WINESERVER_STOP_TIMEOUT = 20
+# Wine draws the caption buttons with this font; a fresh prefix lacks it and shows letters in
+# their place. Debian's fonts-wine ships it.
+MARLETT = Path("/usr/share/wine/fonts/marlett.ttf")
 TEMPLATE_READY = "template-ready"
 TEMPLATE_XVFB_LOG = "template-xvfb.log"
 
@@ -129,10 +132,12 @@ def _stop_wineserver(env):
 
 
 def make_template(template):
-    """Makes the prefix that every case copies: wineboot once, no crash dialog (a crash fails the
-    case instead of waiting for a click), then the wineserver is let go so that the registry is
-    written out."""
+    """Makes the prefix that every case copies: wineboot once, the Marlett font, no crash dialog
+    (a crash fails the case instead of waiting for a click), then the wineserver is let go so
+    that the registry is written out."""
     require_tools()
+    if not MARLETT.is_file():
+        raise HarnessError(f"{MARLETT} is missing (Debian: fonts-wine)")
     template = Path(template)
     remove_template(template)
     template.mkdir(parents=True)
@@ -142,6 +147,7 @@ def make_template(template):
         subprocess.run(["wineboot", "-i"], env=env, stdin=subprocess.DEVNULL,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=WINEBOOT_TIMEOUT, check=True)
+        shutil.copy2(MARLETT, template / "drive_c" / "windows" / "Fonts" / MARLETT.name)
         subprocess.run(["wine", "reg", "add", r"HKCU\Software\Wine\WineDbg", "/v",
                         "ShowCrashDialog", "/t", "REG_DWORD", "/d", "0", "/f"],
                        env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

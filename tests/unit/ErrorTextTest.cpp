@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace {
 
 using runtime::Operation;
@@ -46,6 +49,95 @@ TEST(ErrorText, AddsTheSystemsOwnWords) {
     const std::wstring text = runtime::ErrorText(
         RuntimeError(Operation::OpenFile, L"D:\\CDStart.ini", 32), L"Zugriff nicht m\u00F6glich.");
     EXPECT_NE(text.find(L"Zugriff nicht m\u00F6glich. (Code 32)"), std::wstring::npos);
+}
+
+struct Report {
+    RuntimeError error;
+    const wchar_t* systemMessage;
+    const wchar_t* reads;  // the whole text that the user reads
+};
+
+TEST(ErrorText, PutsWhatTheReportNamesIntoTheSystemsText) {
+    const std::wstring reader = L"D:\\Reader\\AcroRd32.exe";
+    const Report reports[] = {
+        {RuntimeError(Operation::StartProcess, reader + L" D:\\Texte\\Inhalt.pdf", 193),
+         L"%1 ist keine zul\u00E4ssige Win32-Anwendung.",
+         L"Laufzeitfehler: Die Datei D:\\Reader\\AcroRd32.exe ist kein g\u00FCltiges "
+         L"Windows-Programm.\n\nD:\\Reader\\AcroRd32.exe ist keine zul\u00E4ssige "
+         L"Win32-Anwendung. (Code 193)"},
+        {RuntimeError(Operation::StartProcess, reader + L" D:\\a b.pdf", 216),
+         L"Die Version von %1 ist mit der ausgef\u00FChrten Windows-Version nicht kompatibel.",
+         L"Laufzeitfehler: Das Programm D:\\Reader\\AcroRd32.exe kann nicht gestartet "
+         L"werden.\n\nDie Version von D:\\Reader\\AcroRd32.exe ist mit der "
+         L"ausgef\u00FChrten Windows-Version nicht kompatibel. (Code 216)"},
+        // An insert with a format, and inserts that the report has nothing for.
+        {RuntimeError(Operation::OpenFile, L"D:\\CDStart.ini", 34),
+         L"Falscher Datentr\u00E4ger. Legen Sie %2!s! (%3) in %1!s! ein.",
+         L"Laufzeitfehler: Die Datei D:\\CDStart.ini kann nicht ge\u00F6ffnet werden.\n\n"
+         L"Falscher Datentr\u00E4ger. Legen Sie \u2026 (\u2026) in D:\\CDStart.ini ein. "
+         L"(Code 34)"},
+        {RuntimeError(Operation::SearchDirectory, L"E:\\CDStart.ini", 1006),
+         L"%10, %99 und %100: %1",
+         L"Laufzeitfehler: Die Suche nach E:\\CDStart.ini ist fehlgeschlagen.\n\n"
+         L"\u2026, \u2026 und \u20260: E:\\CDStart.ini (Code 1006)"},
+        // Escapes that Windows leaves alone when it ignores inserts; a lone % stays.
+        {RuntimeError(Operation::ReadLine, L"D:\\CDStart.ini", 23), L"100%% gelesen% %.%! 50 %",
+         L"Laufzeitfehler: Die Datei D:\\CDStart.ini kann nicht gelesen werden.\n\n"
+         L"100% gelesen .! 50 % (Code 23)"},
+        {RuntimeError(Operation::ReadLine, L"D:\\CDStart.ini", 1), L"%1!s!%1%1!",
+         L"Laufzeitfehler: Die Datei D:\\CDStart.ini kann nicht gelesen werden.\n\n"
+         L"D:\\CDStart.iniD:\\CDStart.iniD:\\CDStart.ini! (Code 1)"},
+        // Nothing named: no placeholder either.
+        {RuntimeError(Operation::ReadCurrentDirectory, L"", 3), L"%1 fehlt.",
+         L"Laufzeitfehler: Das aktuelle Verzeichnis kann nicht gelesen werden.\n\n"
+         L"\u2026 fehlt. (Code 3)"},
+        {RuntimeError(Operation::OpenFile, L"D:\\CDStart.ini", 2),
+         L"Das System kann die angegebene Datei nicht finden.",
+         L"Laufzeitfehler: Die Datei D:\\CDStart.ini wurde nicht gefunden.\n\n"
+         L"Das System kann die angegebene Datei nicht finden. (Code 2)"},
+        {RuntimeError(Operation::OpenFile, L"D:\\100%1.ini", 2), L"",
+         L"Laufzeitfehler: Die Datei D:\\100%1.ini wurde nicht gefunden.\n\n(Code 2)"},
+    };
+    for (const Report& r : reports) {
+        EXPECT_EQ(runtime::ErrorText(r.error, r.systemMessage), r.reads);
+    }
+}
+
+TEST(ErrorText, WritesWholeNumbersInDecimal) {
+    constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
+    constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
+    const Report reports[] = {
+        {RuntimeError(Operation::TakeLeftPart, L"D:", runtime::kInvalidArgument, -1), L"",
+         L"Laufzeitfehler: Ung\u00FCltiger Prozeduraufruf: Von \u201ED:\u201C sollen -1 "
+         L"Zeichen genommen werden. Das Programm muss von einem Laufwerk aus gestartet werden "
+         L"(zum Beispiel D:\\).\n\n(Code 87)"},
+        {RuntimeError(Operation::SearchText, L"D:\\", runtime::kInvalidArgument, 0), L"",
+         L"Laufzeitfehler: Ung\u00FCltiger Prozeduraufruf: Die Suche in \u201ED:\\\u201C soll "
+         L"an Position 0 beginnen.\n\n(Code 87)"},
+        {RuntimeError(Operation::ConvertNumber, L"", runtime::kInvalidArgument, kLeast), L"",
+         L"Laufzeitfehler: \u00DCberlauf: -9223372036854775808 ist keine 32-Bit-Ganzzahl."
+         L"\n\n(Code 87)"},
+        {RuntimeError(Operation::ConvertNumber, L"", runtime::kInvalidArgument, kMost), L"",
+         L"Laufzeitfehler: \u00DCberlauf: 9223372036854775807 ist keine 32-Bit-Ganzzahl."
+         L"\n\n(Code 87)"},
+        {RuntimeError(Operation::ConvertNumber, L"", runtime::kInvalidArgument, 2147483648), L"",
+         L"Laufzeitfehler: \u00DCberlauf: 2147483648 ist keine 32-Bit-Ganzzahl.\n\n(Code 87)"},
+        {RuntimeError(Operation::StartProcess, L"D:\\R.exe x", runtime::kCommandLineTooLong,
+                      100000),
+         L"",
+         L"Laufzeitfehler: Die Befehlszeile ist zu lang (100000 Zeichen, h\u00F6chstens 32767 "
+         L"sind m\u00F6glich); das Programm D:\\R.exe kann nicht gestartet werden.\n\n"
+         L"(Code 206)"},
+        {RuntimeError(Operation::OpenFile, L"D:\\CDStart.ini", 4294967295u), L"",
+         L"Laufzeitfehler: Die Datei D:\\CDStart.ini kann nicht ge\u00F6ffnet werden.\n\n"
+         L"(Code 4294967295)"},
+        {RuntimeError(Operation::OpenFile, L"D:\\CDStart.ini", 10), L"",
+         L"Laufzeitfehler: Die Datei D:\\CDStart.ini kann nicht ge\u00F6ffnet werden.\n\n"
+         L"(Code 10)"},
+    };
+    for (const Report& r : reports) {
+        EXPECT_EQ(runtime::ErrorText(r.error, r.systemMessage), r.reads);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/RuntimeError.h"
+
 namespace {
 
 // Stands in for the ANSI code page and marks what it decoded, to tell it from UTF-8.
@@ -62,6 +64,30 @@ TEST_P(FirstLineTest, DecodesTheFirstLine) {
 
 INSTANTIATE_TEST_SUITE_P(Bytes, FirstLineTest, testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A code page that cannot convert: the read must fail with the decoder's own error, not
+// yield a line (an empty one would start the reader on the drive root).
+TEST(FirstLine, AnAnsiDecoderThatFailsFailsTheRead) {
+    constexpr std::uint32_t kNoUnicodeTranslation = 1113;
+    const auto failing = [](const std::string&) -> std::wstring {
+        throw runtime::RuntimeError(runtime::Operation::ReadLine, L"D:\\CDStart.ini",
+                                    kNoUnicodeTranslation);
+    };
+    const std::string notUtf8[] = {
+        "Gr\xFC\xDF"
+        "e.pdf\r\n",
+        "\xEF\xBB\xBF\xFF\r\n", "\x81"};
+    for (const std::string& bytes : notUtf8) {
+        try {
+            runtime::DecodeFirstLine(bytes, failing);
+            ADD_FAILURE() << "a line came back instead of the decoder's failure";
+        } catch (const runtime::RuntimeError& error) {
+            EXPECT_EQ(error.operation(), runtime::Operation::ReadLine);
+            EXPECT_EQ(error.subject(), L"D:\\CDStart.ini");
+            EXPECT_EQ(error.systemCode(), kNoUnicodeTranslation);
+        }
+    }
+}
 
 TEST(FirstLine, NonBmpCharacterFromUtf8) {
     const auto line = runtime::DecodeFirstLine("\xF0\x9F\x93\x96", MarkedLatin1);

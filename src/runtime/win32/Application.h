@@ -16,6 +16,10 @@ struct Application {
 
 Application& TheApplication();
 
+// Has the system hand critical errors to the program instead of asking the user first; called
+// once, before anything touches a drive.
+void ReportCriticalErrorsOurselves();
+
 // Shows the failure in the error report and ends the program with a non-zero exit code.
 [[noreturn]] void ReportAndEnd(const RuntimeError& error);
 

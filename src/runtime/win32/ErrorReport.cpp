@@ -11,18 +11,19 @@ constexpr UINT kErrorExitCode = 1;
 
 std::wstring SystemMessage(std::uint32_t code) {
     wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
+    DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
         nullptr, code, MAKELANGID(LANG_GERMAN, SUBLANG_GERMAN), reinterpret_cast<wchar_t*>(&buffer),
         0, nullptr);
     if (length == 0) {
         // No German text on this system: the system's own language is better than none.
-        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                           FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                    FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
     }
-    if (buffer == nullptr) return L"";
-    std::wstring message(buffer);
+    // Without a text of the system's the report still names the code.
+    if (length == 0 || buffer == nullptr) return L"";
+    std::wstring message(buffer, length);
     LocalFree(buffer);
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n')) {
         message.pop_back();
@@ -35,6 +36,13 @@ std::wstring SystemMessage(std::uint32_t code) {
 Application& TheApplication() {
     static Application application;
     return application;
+}
+
+void ReportCriticalErrorsOurselves() {
+    // A drive without its disc or a network drive that has gone would otherwise make Windows
+    // show its own box (Abbrechen, Wiederholen, Weiter) before the call fails, and only then
+    // our report. With these the call fails at once, and the report is the only box.
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
 void ReportAndEnd(const RuntimeError& error) {

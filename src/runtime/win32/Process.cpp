@@ -38,8 +38,10 @@ unsigned long StartProcess(const Text& commandLine, int windowStyle) {
     PROCESS_INFORMATION information{};
     // We are the foreground process; without this the reader's window may open behind others.
     AllowSetForegroundWindow(ASFW_ANY);
-    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &information)) {
+    // Our error mode keeps the system's own boxes away from us; the reader is to get the
+    // system's default, as when started by hand, not inherit ours.
+    if (!CreateProcessW(nullptr, writable.data(), nullptr, nullptr, FALSE,
+                        CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &information)) {
         throw RuntimeError(Operation::StartProcess, line, GetLastError());
     }
     const win32::ProcessHandles started(information);

@@ -22,13 +22,21 @@ TextFile::~TextFile() = default;
 
 namespace {
 
-std::wstring DecodeAnsi(const std::string& bytes) {
+// A 0 from either call is a failure: taken as it comes, it would make the document path empty
+// and start the reader on the drive root as if the start file had said so.
+std::wstring DecodeAnsi(const std::string& bytes, const std::wstring& path) {
     if (bytes.empty()) return L"";
-    const int length =
-        MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+    if (length == 0) {
+        const DWORD error = GetLastError();
+        throw RuntimeError(Operation::ReadLine, path, error);
+    }
     std::wstring wide(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), wide.data(),
-                        length);
+    if (MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, wide.data(), length) == 0) {
+        const DWORD error = GetLastError();
+        throw RuntimeError(Operation::ReadLine, path, error);
+    }
     return wide;
 }
 
@@ -59,7 +67,8 @@ Text ReadFirstLine(TextFile& file) {
         if (read == 0) break;
         bytes.append(block, read);
     }
-    const auto line = DecodeFirstLine(bytes, DecodeAnsi);
+    const auto line = DecodeFirstLine(
+        bytes, [&state](const std::string& ansi) { return DecodeAnsi(ansi, state.path); });
     if (!line) throw RuntimeError(Operation::ReadLine, state.path, kPastEndOfFile);
     return Text(*line);
 }

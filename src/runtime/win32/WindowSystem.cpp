@@ -48,6 +48,7 @@ int RunMessages(const std::wstring& formName) {
 }  // namespace
 
 int RunProject(const ProjectDescription& project) {
+    win32::ReportCriticalErrorsOurselves();
     win32::TheApplication().title = project.applicationTitle;
     std::unique_ptr<win32::FormWindow> startWindow;
     try {

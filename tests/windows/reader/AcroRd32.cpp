@@ -1,6 +1,6 @@
 // The stand-in document reader. It writes down how it was started (command line, show state,
-// process id) into the file that STANDIN_READER_RECORD names, shows a small window that says
-// the same, and runs until that window is closed or STANDIN_READER_LIFETIME_MS have passed.
+// error mode, process id) into the file that STANDIN_READER_RECORD names, shows a small window that
+// says the same, and runs until that window is closed or STANDIN_READER_LIFETIME_MS have passed.
 #include <windows.h>
 
 #include <cstdlib>
@@ -28,6 +28,14 @@ int RequestedShowState() {
     startup.cb = sizeof startup;
     GetStartupInfoW(&startup);
     return (startup.dwFlags & STARTF_USESHOWWINDOW) ? startup.wShowWindow : -1;
+}
+
+// The error mode that the starter handed down. SetErrorMode is the only way to read it on every
+// Windows; the mode is put back at once.
+UINT StartedErrorMode() {
+    const UINT mode = SetErrorMode(0);
+    SetErrorMode(mode);
+    return mode;
 }
 
 // Under Wine a test may name the record by its Unix path; Wine's own export turns it into a
@@ -144,11 +152,13 @@ LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     const std::wstring commandLine = GetCommandLineW();
     const int showState = RequestedShowState();
+    const UINT errorMode = StartedErrorMode();
 
     const std::wstring record = Environment(L"STANDIN_READER_RECORD");
     if (!record.empty()) {
         const std::string content = "command_line=" + Utf8(commandLine) + "\n" +
                                     "show_window=" + std::to_string(showState) + "\n" +
+                                    "error_mode=" + std::to_string(errorMode) + "\n" +
                                     "pid=" + std::to_string(GetCurrentProcessId()) + "\n";
         WriteRecord(WindowsPath(record), content);
     }
