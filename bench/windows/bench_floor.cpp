@@ -94,8 +94,8 @@ bool StartReader() {
     PROCESS_INFORMATION information{};
     // As StartZelmor does, so that the reader's window may come to the front.
     AllowSetForegroundWindow(ASFW_ANY);
-    if (!CreateProcessW(nullptr, commandLine.Writable(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &information)) {
+    if (!CreateProcessW(nullptr, commandLine.Writable(), nullptr, nullptr, FALSE,
+                        CREATE_DEFAULT_ERROR_MODE, nullptr, nullptr, &startup, &information)) {
         return false;
     }
     const ProcessHandles started(information);

@@ -111,6 +111,18 @@ TEST(Executable, ImportsOnlySystemLibraries) {
               (std::vector<std::string>{"gdi32.dll", "kernel32.dll", "msvcrt.dll", "user32.dll"}));
 }
 
+// Says that it reports a drive without its disc itself, so Windows shows no box of its own
+// before the program's report.
+TEST(Executable, TakesOverCriticalErrors) {
+    const auto& imports = Executable().imports;
+    const auto kernel = std::find_if(imports.begin(), imports.end(), [](const Import& import) {
+        return Lower(import.library) == "kernel32.dll";
+    });
+    ASSERT_NE(kernel, imports.end());
+    EXPECT_NE(std::find(kernel->functions.begin(), kernel->functions.end(), "SetErrorMode"),
+              kernel->functions.end());
+}
+
 TEST(Executable, CheckSumMatchesTheFile) {
     const PeFile& file = Executable();
     const std::uint32_t stored = Field(file.bytes, file.checkSumOffset, 4);

@@ -35,6 +35,10 @@ TEST(ErrorText, SaysWhatFailedAndOnWhat) {
          L"sollen -1 Zeichen"},
         {RuntimeError(Operation::ReadCurrentDirectory, L"", 5),
          L"aktuelle Verzeichnis kann nicht gelesen"},
+        {RuntimeError(Operation::CreateWindow, L"FORM1", runtime::kInvalidData),
+         L"Das Fenster FORM1 kann nicht angelegt werden"},
+        {RuntimeError(Operation::ReceiveMessage, L"Form1", 1400),
+         L"Das Fenster Form1 kann keine Nachrichten"},
     };
     for (const Case& c : cases) {
         const std::wstring text = runtime::ErrorText(c.error, L"");
