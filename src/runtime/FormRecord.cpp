@@ -23,7 +23,12 @@ class RecordReader {
         return value;
     }
 
-    int Twips() { return Whole(Number()); }
+    // A size, position or interval: a whole number that an int holds.
+    int Whole() {
+        const std::uint32_t value = Number();
+        Expect(value <= INT32_MAX);
+        return static_cast<int>(value);
+    }
 
     template <typename Enum>
     Enum OneOf(Enum last) {
@@ -68,11 +73,6 @@ class RecordReader {
         return taken;
     }
 
-    int Whole(std::uint32_t value) {
-        Expect(value <= INT32_MAX);
-        return static_cast<int>(value);
-    }
-
     std::string_view rest_;
     const std::wstring& storedName_;
 };
@@ -81,11 +81,11 @@ ControlDescription ReadControl(RecordReader& reader) {
     ControlDescription control;
     control.kind = reader.OneOf(ControlKind::Label);
     control.name = reader.Text();
-    control.bounds.left = reader.Twips();
-    control.bounds.top = reader.Twips();
-    control.bounds.width = reader.Twips();
-    control.bounds.height = reader.Twips();
-    control.interval = reader.Twips();
+    control.bounds.left = reader.Whole();
+    control.bounds.top = reader.Whole();
+    control.bounds.width = reader.Whole();
+    control.bounds.height = reader.Whole();
+    control.interval = reader.Whole();
     control.enabled = reader.Flag();
     control.picture = reader.File();
     reader.Expect(control.picture.empty() || ReadBitmapFile(control.picture));
@@ -103,8 +103,8 @@ FormDescription ReadFormRecord(std::string_view record, const std::wstring& stor
     form.caption = reader.Text();
     form.icon = reader.File();
     reader.Expect(form.icon.empty() || FirstIconImage(form.icon));
-    form.clientWidth = reader.Twips();
-    form.clientHeight = reader.Twips();
+    form.clientWidth = reader.Whole();
+    form.clientHeight = reader.Whole();
     form.backColor = reader.OneOf(SystemColor::ButtonFace);
     form.foreColor = reader.OneOf(SystemColor::ButtonFace);
     for (std::uint32_t count = reader.Number(); count > 0; --count) {
