@@ -85,6 +85,9 @@ ControlDescription ReadControl(RecordReader& reader) {
     control.bounds.top = reader.Whole();
     control.bounds.width = reader.Whole();
     control.bounds.height = reader.Whole();
+    // The window works out the right and bottom edges as ints (left + width, top + height).
+    reader.Expect(std::int64_t{control.bounds.left} + control.bounds.width <= INT32_MAX);
+    reader.Expect(std::int64_t{control.bounds.top} + control.bounds.height <= INT32_MAX);
     control.interval = reader.Whole();
     control.enabled = reader.Flag();
     control.picture = reader.File();

@@ -8,7 +8,8 @@
 
 namespace runtime {
 
-// An uncompressed Windows bitmap file.
+// An uncompressed Windows bitmap file with a BITMAPINFOHEADER, a BITMAPV4HEADER or a
+// BITMAPV5HEADER without a colour profile.
 struct BitmapLayout {
     std::string_view info;    // the information header and its colour table, as drawing wants
     std::string_view pixels;  // all rows, each padded to four bytes
@@ -20,7 +21,8 @@ struct BitmapLayout {
 std::optional<BitmapLayout> ReadBitmapFile(std::string_view file);
 
 // The first image of an icon file (the form that icon resources store), or nothing when `file`
-// is not an icon file that holds it.
+// is not an icon file that holds it, or the image is not an uncompressed bitmap of the size that
+// the directory gives with its colour rows and mask rows (a PNG image is not read).
 std::optional<std::string_view> FirstIconImage(std::string_view file);
 
 }  // namespace runtime

@@ -2,8 +2,11 @@
 // real description file with the real pictures, mistakes in the text, and damaged records.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
 
 #include "FormRecordWriter.h"
 #include "FormText.h"
@@ -148,18 +151,39 @@ TEST(FormRecord, EveryCutAndEveryExtraByteIsRefused) {
     EXPECT_FALSE(Refused(record));
 }
 
+// Writes `value` as the record's little-endian number at `offset`.
+void PutNumber(std::string& record, std::size_t offset, std::uint32_t value) {
+    for (std::size_t i = 0; i < 4; ++i) record[offset + i] = static_cast<char>(value >> (8 * i));
+}
+
+// The bytes that a text or file field of the record takes: its count and what it counts.
+std::size_t TextBytes(const std::wstring& text) { return 4 + 2 * text.size(); }
+std::size_t FileBytes(std::string_view file) { return 4 + file.size(); }
+
+// Offsets of fields of the start window's record, after the layout in runtime/FormRecord.h.
+// Its texts are ASCII, so each character is one UTF-16 unit.
+struct StartWindowOffsets {
+    std::size_t captionCount;
+    std::size_t clientWidth;
+};
+
+StartWindowOffsets Offsets() {
+    const auto form = StartWindow();
+    const std::size_t captionCount = runtime::kFormRecordMagic.size() + TextBytes(form.name);
+    return {captionCount, captionCount + TextBytes(form.caption) + FileBytes(form.icon)};
+}
+
 TEST(FormRecord, WrongValuesAreRefused) {
     struct Wrong {
         const char* name;
         void (*change)(runtime::FormDescription&);
     };
     const Wrong wrongs[] = {
-        {"unknown ground colour",
+        {"unknown background colour",
          [](auto& form) { form.backColor = static_cast<runtime::SystemColor>(4); }},
         {"unknown text colour",
          [](auto& form) { form.foreColor = static_cast<runtime::SystemColor>(99); }},
         {"unknown kind", [](auto& form) { form.controls[0].kind = static_cast<ControlKind>(3); }},
-        {"size past 31 bits", [](auto& form) { form.clientWidth = -1; }},
         {"icon that is no icon file", [](auto& form) { form.icon = "not an icon"; }},
         {"picture that is no bitmap file",
          [](auto& form) { form.controls[2].picture = form.icon; }},
@@ -167,17 +191,55 @@ TEST(FormRecord, WrongValuesAreRefused) {
     for (const Wrong& wrong : wrongs) {
         runtime::FormDescription form = StartWindow();
         wrong.change(form);
-        std::string record;
-        try {
-            record = form_packer::WriteFormRecord(form);
-        } catch (const std::length_error&) {
-            continue;  // the writer refuses it already
-        }
-        EXPECT_TRUE(Refused(record)) << wrong.name;
+        EXPECT_TRUE(Refused(form_packer::WriteFormRecord(form))) << wrong.name;
     }
-    std::string magic = StartWindowRecord();
-    magic[3] = '2';
-    EXPECT_TRUE(Refused(magic)) << "another magic";
+
+    // Values that the writer does not make, written into the bytes of the good record.
+    struct WrongNumber {
+        const char* name;
+        std::size_t offset;
+        std::uint32_t value;
+    };
+    const StartWindowOffsets at = Offsets();
+    const auto captionUnits = static_cast<std::uint32_t>(StartWindow().caption.size());
+    ASSERT_EQ(StartWindowRecord().substr(at.captionCount, 6), std::string("\x08\0\0\0V\0", 6));
+    ASSERT_EQ(StartWindowRecord().substr(at.clientWidth, 4), std::string("\xD1\x1F\0\0", 4));
+    const WrongNumber numbers[] = {
+        {"another magic", 0, 0x324D5246},  // "FRM2"
+        {"size past 31 bits", at.clientWidth, 0x80000000},
+        {"size of all ones", at.clientWidth, 0xFFFFFFFF},
+        // Twice the count wraps in 32 bits to exactly the caption's real bytes.
+        {"text longer than the record", at.captionCount, 0x80000000 + captionUnits},
+    };
+    for (const WrongNumber& number : numbers) {
+        std::string record = StartWindowRecord();
+        PutNumber(record, number.offset, number.value);
+        EXPECT_TRUE(Refused(record)) << number.name;
+    }
+}
+
+// The window works out a control's right and bottom edges as ints: left + width and top +
+// height must fit one.
+TEST(FormRecord, ControlsWhoseEdgesPassAnIntAreRefused) {
+    struct Edge {
+        const char* name;
+        runtime::TwipRectangle bounds;
+        bool refused;
+    };
+    const Edge edges[] = {
+        {"right edge just fits", {INT32_MAX - 495, 0, 495, 0}, false},
+        {"right edge one past", {INT32_MAX - 494, 0, 495, 0}, true},
+        {"bottom edge just fits", {0, INT32_MAX - 1215, 0, 1215}, false},
+        {"bottom edge one past", {0, INT32_MAX - 1214, 0, 1215}, true},
+        {"all the way at the right", {INT32_MAX, 0, 0, 0}, false},
+        {"left and width of 2^30 each", {0x40000000, 0, 0x40000000, 0}, true},
+        {"top and height at the most", {0, INT32_MAX, 0, INT32_MAX}, true},
+    };
+    for (const Edge& edge : edges) {
+        runtime::FormDescription form = StartWindow();
+        form.controls[1].bounds = edge.bounds;
+        EXPECT_EQ(Refused(form_packer::WriteFormRecord(form)), edge.refused) << edge.name;
+    }
 }
 
 TEST(FormRecord, TextsAreUtf16WhateverTheBuildMachine) {
