@@ -3,6 +3,7 @@
 // raises a RuntimeError, which the window system hands to the error report.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 #include "runtime/Text.h"
@@ -12,6 +13,22 @@ namespace runtime {
 // Attribute selection of the directory search: ordinary files only (no folders, nothing hidden
 // or system; read-only files count).
 constexpr int kOrdinaryFiles = 0;
+
+// Attributes of a directory entry, with the values that Windows gives them.
+constexpr std::uint32_t kReadOnlyAttribute = 0x1;
+constexpr std::uint32_t kHiddenAttribute = 0x2;
+constexpr std::uint32_t kSystemAttribute = 0x4;
+constexpr std::uint32_t kDirectoryAttribute = 0x10;
+
+// Whether the attribute selection admits an entry with `entryAttributes`. With the selection 0
+// only ordinary files count: folders, hidden and system entries do not (read-only ones do).
+// Wider selections are not needed by the program.
+inline bool Admits(int attributes, std::uint32_t entryAttributes) {
+    std::uint32_t excluded = kDirectoryAttribute | kHiddenAttribute | kSystemAttribute;
+    excluded &= ~static_cast<std::uint32_t>(attributes);
+    return (entryAttributes & excluded) == 0;
+}
+
 // Message box style: one OK button, no icon.
 constexpr int kOkOnly = 0;
 // Window style of a started process: maximized, with the focus.

@@ -47,8 +47,7 @@ Text FindFile(const Text& path, int attributes) {
     if (platform.searchFailure) throw *platform.searchFailure;
     const auto found = platform.entries.find(path.Value());
     if (found == platform.entries.end()) return Text(L"");
-    const fake::Entry& entry = found->second;
-    if (entry.folder || entry.hidden || entry.system) return Text(L"");
+    if (!Admits(attributes, found->second.attributes)) return Text(L"");
     return Text(path.Value().substr(path.Value().find_last_of(L'\\') + 1));
 }
 
@@ -56,7 +55,8 @@ TextFile OpenForReading(const Text& path) {
     auto& platform = The();
     platform.openedPaths.push_back(path.Value());
     const auto found = platform.entries.find(path.Value());
-    if (found == platform.entries.end() || found->second.folder || !found->second.openable) {
+    if (found == platform.entries.end() || (found->second.attributes & kDirectoryAttribute) != 0 ||
+        !found->second.openable) {
         throw RuntimeError(Operation::OpenFile, path.Value(), 2);
     }
     ++platform.openFiles;

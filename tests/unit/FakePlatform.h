@@ -2,6 +2,7 @@
 // a record of what the procedures asked for.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,10 +15,7 @@ namespace fake {
 
 struct Entry {
     std::string bytes;
-    bool folder = false;
-    bool hidden = false;
-    bool system = false;
-    bool readOnly = false;
+    std::uint32_t attributes = 0;  // runtime::kReadOnlyAttribute ..., as Windows gives them
     bool openable = true;
 };
 

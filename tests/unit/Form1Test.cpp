@@ -100,8 +100,8 @@ struct LaunchCase {
 };
 
 fake::Entry File(std::string bytes) { return fake::Entry{std::move(bytes)}; }
-fake::Entry With(fake::Entry entry, bool fake::Entry::*flag) {
-    entry.*flag = true;
+fake::Entry With(fake::Entry entry, std::uint32_t attributes) {
+    entry.attributes = attributes;
     return entry;
 }
 
@@ -119,13 +119,13 @@ const LaunchCase kLaunchCases[] = {
      std::nullopt},
     {"IniLookingContentIsNotInterpreted", File("[Start]\r\nDokument=a.pdf\r\n"), false,
      L"D:\\Reader\\AcroRd32.exe D:\\[Start]", std::nullopt},
-    {"ReadOnlyIsFound", With(File("a.pdf"), &fake::Entry::readOnly), false,
+    {"ReadOnlyIsFound", With(File("a.pdf"), runtime::kReadOnlyAttribute), false,
      L"D:\\Reader\\AcroRd32.exe D:\\a.pdf", std::nullopt},
-    {"HiddenCountsAsMissing", With(File("a.pdf"), &fake::Entry::hidden), true,
+    {"HiddenCountsAsMissing", With(File("a.pdf"), runtime::kHiddenAttribute), true,
      L"D:\\Reader\\AcroRd32.exe D:\\", std::nullopt},
-    {"SystemCountsAsMissing", With(File("a.pdf"), &fake::Entry::system), true,
+    {"SystemCountsAsMissing", With(File("a.pdf"), runtime::kSystemAttribute), true,
      L"D:\\Reader\\AcroRd32.exe D:\\", std::nullopt},
-    {"FolderCountsAsMissing", With(File(""), &fake::Entry::folder), true,
+    {"FolderCountsAsMissing", With(File(""), runtime::kDirectoryAttribute), true,
      L"D:\\Reader\\AcroRd32.exe D:\\", std::nullopt},
     {"EmptyStartFileFails", File(""), false, nullptr, Operation::ReadLine},
     {"UnopenableStartFileFails",

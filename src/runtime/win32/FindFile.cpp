@@ -8,13 +8,11 @@
 namespace runtime {
 namespace {
 
-// With the selection 0 only ordinary files count: folders, hidden and system entries do not
-// (read-only ones do). Wider selections are not needed by the program.
-bool Admits(int attributes, DWORD entryAttributes) {
-    DWORD excluded = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
-    excluded &= ~static_cast<DWORD>(attributes);
-    return (entryAttributes & excluded) == 0;
-}
+// Admits (runtime/Platform.h) takes the entry's attributes as Windows gives them.
+static_assert(kReadOnlyAttribute == FILE_ATTRIBUTE_READONLY);
+static_assert(kHiddenAttribute == FILE_ATTRIBUTE_HIDDEN);
+static_assert(kSystemAttribute == FILE_ATTRIBUTE_SYSTEM);
+static_assert(kDirectoryAttribute == FILE_ATTRIBUTE_DIRECTORY);
 
 bool MeansNotThere(DWORD error) {
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES;
