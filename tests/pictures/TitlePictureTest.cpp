@@ -97,20 +97,39 @@ const RampEntry kRamp[] = {
     {31, 63, 31, {255, 255, 255}},
 };
 
-TEST(TitlePictureRamp, EntriesAreWidenedFiveSixFiveColoursRisingToWhite) {
-    for (std::size_t i = 0; i < std::size(kRamp); ++i) {
-        const RampEntry& e = kRamp[i];
-        EXPECT_EQ(e.rgb.r, 8 * e.r5 + e.r5 / 4) << "entry " << i;
-        EXPECT_EQ(e.rgb.g, 4 * e.g6 + e.g6 / 16) << "entry " << i;
-        EXPECT_EQ(e.rgb.b, 8 * e.b5 + e.b5 / 4) << "entry " << i;
+// The colours that the picture holds, from the background to white.
+class TitlePictureRamp : public TitlePictureFile {
+  protected:
+    std::vector<Rgb> ColoursByBrightness() const {
+        std::set<Rgb> seen;
+        for (int row = 0; row < kHeight; ++row) {
+            for (int column = 0; column < kWidth; ++column) seen.insert(picture_.At(row, column));
+        }
+        std::vector<Rgb> colours(seen.begin(), seen.end());
+        std::stable_sort(colours.begin(), colours.end(), [](const Rgb& a, const Rgb& b) {
+            return a.r + a.g + a.b < b.r + b.g + b.b;
+        });
+        return colours;
+    }
+};
+
+TEST_F(TitlePictureRamp, EntriesAreWidenedFiveSixFiveColoursRisingToWhite) {
+    const std::vector<Rgb> colours = ColoursByBrightness();
+    ASSERT_FALSE(colours.empty());
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const Rgb& c = colours[i];
+        const int r5 = c.r >> 3, g6 = c.g >> 2, b5 = c.b >> 3;
+        EXPECT_EQ(c.r, 8 * r5 + r5 / 4) << "colour " << i;
+        EXPECT_EQ(c.g, 4 * g6 + g6 / 16) << "colour " << i;
+        EXPECT_EQ(c.b, 8 * b5 + b5 / 4) << "colour " << i;
         if (i > 0) {
-            EXPECT_GE(e.rgb.r, kRamp[i - 1].rgb.r) << "entry " << i;
-            EXPECT_GE(e.rgb.g, kRamp[i - 1].rgb.g) << "entry " << i;
-            EXPECT_GE(e.rgb.b, kRamp[i - 1].rgb.b) << "entry " << i;
+            EXPECT_GE(c.r, colours[i - 1].r) << "colour " << i;
+            EXPECT_GE(c.g, colours[i - 1].g) << "colour " << i;
+            EXPECT_GE(c.b, colours[i - 1].b) << "colour " << i;
         }
     }
-    EXPECT_TRUE(kRamp[0].rgb == kGround);
-    EXPECT_TRUE(kRamp[15].rgb == kWhite);
+    EXPECT_TRUE(colours.front() == kGround);
+    EXPECT_TRUE(colours.back() == kWhite);
 }
 
 TEST_F(TitlePictureFile, HoldsExactlyTheSixteenColoursOfTheRamp) {
@@ -261,9 +280,10 @@ TEST_F(TitlePictureFile, RowsAreStoredBottomUp) {
         return true;
     };
     EXPECT_TRUE(storedRowIsGround(kHeight - 1)) << "the last stored row is the top row";
-    // Below the type lie 92 rows of ground, above it 64 (63 with the row of tolerance); stored
-    // bottom-up, the first 92 stored rows are ground and the first line's baseline, row 94, is
-    // stored 94 rows before the end. Stored top-down, the first line would fall into those rows.
+    // Below the type lie 92 rows of background, above it 64 (63 with the row of tolerance);
+    // stored bottom-up, the first 92 stored rows are background and the first line's baseline,
+    // row 94, is stored 94 rows before the end. Stored top-down, the first line would fall into
+    // those rows.
     for (int stored = 0; stored < 92; ++stored) {
         EXPECT_TRUE(storedRowIsGround(stored)) << "stored row " << stored;
     }
