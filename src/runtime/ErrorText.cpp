@@ -78,14 +78,19 @@ std::wstring OpenFileSentence(const RuntimeError& error) {
 
 std::wstring StartProcessSentence(const RuntimeError& error) {
     const std::wstring program = ProgramOf(error.subject());
-    switch (error.systemCode()) {
-        case kCommandLineTooLong:
+    if (!error.fromSystem()) {
+        // Refused before Windows saw the command line.
+        if (error.systemCode() == kCommandLineTooLong) {
             return L"Die Befehlszeile ist zu lang (" + Decimal(error.detail()) +
-                   L" Zeichen, h\u00F6chstens 32767 sind m\u00F6glich); das Programm " + program +
+                   L" Zeichen, h\u00F6chstens " +
+                   Decimal(static_cast<std::int64_t>(kLongestCommandLine)) +
+                   L" sind m\u00F6glich); das Programm " + program +
                    L" kann nicht gestartet werden.";
-        case kInvalidArgument:
-            return L"Die Befehlszeile enth\u00E4lt ein Nullzeichen; das Programm " + program +
-                   L" kann nicht gestartet werden.";
+        }
+        return L"Die Befehlszeile enth\u00E4lt ein Nullzeichen; das Programm " + program +
+               L" kann nicht gestartet werden.";
+    }
+    switch (error.systemCode()) {
         case kBadExeFormat:
             return L"Die Datei " + program + L" ist kein g\u00FCltiges Windows-Programm.";
         case kAccessDenied:
@@ -119,7 +124,7 @@ std::wstring Sentence(const RuntimeError& error) {
         case Operation::OpenFile:
             return OpenFileSentence(error);
         case Operation::ReadLine:
-            if (error.systemCode() == kPastEndOfFile) {
+            if (!error.fromSystem() && error.systemCode() == kPastEndOfFile) {
                 return L"Lesen nach Dateiende: Die Datei " + error.subject() +
                        L" enth\u00E4lt keine Zeile.";
             }
@@ -197,11 +202,14 @@ std::wstring FilledIn(const std::wstring& message, const std::wstring& named) {
 
 std::wstring ErrorText(const RuntimeError& error, const std::wstring& systemMessage) {
     std::wstring text = L"Laufzeitfehler: " + Sentence(error);
-    if (error.systemCode() != 0) {
-        text += L"\n\n";
-        if (!systemMessage.empty()) text += FilledIn(systemMessage, Named(error)) + L" ";
-        text += L"(Code " + Decimal(error.systemCode()) + L")";
+    // A failure that the program found itself has no words or code of the system's to add.
+    if (!error.fromSystem() || error.systemCode() == 0) return text;
+    text += L"\n\n";
+    // Our sentence for missing memory is all that the system's text says too.
+    if (!systemMessage.empty() && error.systemCode() != kNotEnoughMemory) {
+        text += FilledIn(systemMessage, Named(error)) + L" ";
     }
+    text += L"(Code " + Decimal(error.systemCode()) + L")";
     return text;
 }
 

@@ -8,7 +8,8 @@
 namespace runtime {
 
 // `systemMessage` is the system's own description of the code as FormatMessageW gives it with
-// its inserts left in (%1), or empty when it has none.
+// its inserts left in (%1), or empty when it has none. It is shown only for a failure that comes
+// from the system; one that the program finds itself is told in our words alone.
 std::wstring ErrorText(const RuntimeError& error, const std::wstring& systemMessage);
 
 }  // namespace runtime

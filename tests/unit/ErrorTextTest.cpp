@@ -44,8 +44,14 @@ TEST(ErrorText, SaysWhatFailedAndOnWhat) {
         const std::wstring text = runtime::ErrorText(c.error, L"");
         EXPECT_NE(text.find(c.mustSay), std::wstring::npos)
             << std::string(text.begin(), text.end());
-        EXPECT_NE(text.find(L"(Code " + std::to_wstring(c.error.systemCode()) + L")"),
-                  std::wstring::npos);
+        // Only a failure that comes from the system has a code of the system's to show.
+        if (c.error.fromSystem()) {
+            EXPECT_NE(text.find(L"(Code " + std::to_wstring(c.error.systemCode()) + L")"),
+                      std::wstring::npos);
+        } else {
+            EXPECT_EQ(text.find(L"(Code"), std::wstring::npos)
+                << std::string(text.begin(), text.end());
+        }
     }
 }
 
@@ -107,6 +113,50 @@ TEST(ErrorText, PutsWhatTheReportNamesIntoTheSystemsText) {
     }
 }
 
+// The program's own refusals get no system text, even when one is at hand for their number: it
+// would tell of something that did not happen. And no report says one thing twice.
+TEST(ErrorText, SaysNothingFalseAndNothingTwice) {
+    const std::wstring reader = L"D:\\Reader\\AcroRd32.exe";
+    const Report reports[] = {
+        {RuntimeError(Operation::StartProcess, reader + L" D:\\x", runtime::kCommandLineTooLong,
+                      32767),
+         L"Der Dateiname oder die Erweiterung ist zu lang.",
+         L"Laufzeitfehler: Die Befehlszeile ist zu lang (32767 Zeichen, h\u00F6chstens 32766 "
+         L"sind m\u00F6glich); das Programm D:\\Reader\\AcroRd32.exe kann nicht gestartet "
+         L"werden."},
+        {RuntimeError(Operation::StartProcess, reader + L" D:\\x", runtime::kInvalidArgument),
+         L"Falscher Parameter.",
+         L"Laufzeitfehler: Die Befehlszeile enth\u00E4lt ein Nullzeichen; das Programm "
+         L"D:\\Reader\\AcroRd32.exe kann nicht gestartet werden."},
+        {RuntimeError(Operation::CreateWindow, L"FORM1", runtime::kInvalidData),
+         L"Die Daten sind unzul\u00E4ssig.",
+         L"Laufzeitfehler: Das Fenster FORM1 kann nicht angelegt werden."},
+        {RuntimeError(Operation::ReadLine, L"D:\\CDStart.ini", runtime::kPastEndOfFile),
+         L"Das Ende der Datei wurde erreicht.",
+         L"Laufzeitfehler: Lesen nach Dateiende: Die Datei D:\\CDStart.ini enth\u00E4lt keine "
+         L"Zeile."},
+        {RuntimeError(Operation::OutOfMemory, L"", runtime::kOutOfMemory),
+         L"Nicht gen\u00FCgend Arbeitsspeicher.",
+         L"Laufzeitfehler: Nicht gen\u00FCgend Arbeitsspeicher."},
+        // The system's own code for missing memory keeps its number, not its words.
+        {RuntimeError(Operation::ReadLine, L"D:\\CDStart.ini", 8),
+         L"Nicht gen\u00FCgend Arbeitsspeicher.",
+         L"Laufzeitfehler: Nicht gen\u00FCgend Arbeitsspeicher.\n\n(Code 8)"},
+        // The same numbers from the system are the system's answers, and read as such.
+        {RuntimeError(Operation::StartProcess, reader + L" D:\\x", 206),
+         L"Der Dateiname oder die Erweiterung ist zu lang.",
+         L"Laufzeitfehler: Das Programm D:\\Reader\\AcroRd32.exe kann nicht gestartet "
+         L"werden.\n\nDer Dateiname oder die Erweiterung ist zu lang. (Code 206)"},
+        {RuntimeError(Operation::ReadLine, L"D:\\CDStart.ini", 38),
+         L"Das Ende der Datei wurde erreicht.",
+         L"Laufzeitfehler: Die Datei D:\\CDStart.ini kann nicht gelesen werden.\n\nDas Ende "
+         L"der Datei wurde erreicht. (Code 38)"},
+    };
+    for (const Report& r : reports) {
+        EXPECT_EQ(runtime::ErrorText(r.error, r.systemMessage), r.reads);
+    }
+}
+
 TEST(ErrorText, WritesWholeNumbersInDecimal) {
     constexpr std::int64_t kLeast = std::numeric_limits<std::int64_t>::min();
     constexpr std::int64_t kMost = std::numeric_limits<std::int64_t>::max();
@@ -114,24 +164,21 @@ TEST(ErrorText, WritesWholeNumbersInDecimal) {
         {RuntimeError(Operation::TakeLeftPart, L"D:", runtime::kInvalidArgument, -1), L"",
          L"Laufzeitfehler: Ung\u00FCltiger Prozeduraufruf: Von \u201ED:\u201C sollen -1 "
          L"Zeichen genommen werden. Das Programm muss von einem Laufwerk aus gestartet werden "
-         L"(zum Beispiel D:\\).\n\n(Code 87)"},
+         L"(zum Beispiel D:\\)."},
         {RuntimeError(Operation::SearchText, L"D:\\", runtime::kInvalidArgument, 0), L"",
          L"Laufzeitfehler: Ung\u00FCltiger Prozeduraufruf: Die Suche in \u201ED:\\\u201C soll "
-         L"an Position 0 beginnen.\n\n(Code 87)"},
+         L"an Position 0 beginnen."},
         {RuntimeError(Operation::ConvertNumber, L"", runtime::kInvalidArgument, kLeast), L"",
-         L"Laufzeitfehler: \u00DCberlauf: -9223372036854775808 ist keine 32-Bit-Ganzzahl."
-         L"\n\n(Code 87)"},
+         L"Laufzeitfehler: \u00DCberlauf: -9223372036854775808 ist keine 32-Bit-Ganzzahl."},
         {RuntimeError(Operation::ConvertNumber, L"", runtime::kInvalidArgument, kMost), L"",
-         L"Laufzeitfehler: \u00DCberlauf: 9223372036854775807 ist keine 32-Bit-Ganzzahl."
-         L"\n\n(Code 87)"},
+         L"Laufzeitfehler: \u00DCberlauf: 9223372036854775807 ist keine 32-Bit-Ganzzahl."},
         {RuntimeError(Operation::ConvertNumber, L"", runtime::kInvalidArgument, 2147483648), L"",
-         L"Laufzeitfehler: \u00DCberlauf: 2147483648 ist keine 32-Bit-Ganzzahl.\n\n(Code 87)"},
+         L"Laufzeitfehler: \u00DCberlauf: 2147483648 ist keine 32-Bit-Ganzzahl."},
         {RuntimeError(Operation::StartProcess, L"D:\\R.exe x", runtime::kCommandLineTooLong,
                       100000),
          L"",
-         L"Laufzeitfehler: Die Befehlszeile ist zu lang (100000 Zeichen, h\u00F6chstens 32767 "
-         L"sind m\u00F6glich); das Programm D:\\R.exe kann nicht gestartet werden.\n\n"
-         L"(Code 206)"},
+         L"Laufzeitfehler: Die Befehlszeile ist zu lang (100000 Zeichen, h\u00F6chstens 32766 "
+         L"sind m\u00F6glich); das Programm D:\\R.exe kann nicht gestartet werden."},
         {RuntimeError(Operation::OpenFile, L"D:\\CDStart.ini", 4294967295u), L"",
          L"Laufzeitfehler: Die Datei D:\\CDStart.ini kann nicht ge\u00F6ffnet werden.\n\n"
          L"(Code 4294967295)"},

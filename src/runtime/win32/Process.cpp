@@ -9,16 +9,11 @@
 #include "runtime/win32/Handles.h"
 
 namespace runtime {
-namespace {
-
-// CreateProcessW takes at most 32,767 characters with the terminating NUL. Wine takes longer
-// ones, so the limit is checked here for the program to behave as on Windows.
-constexpr std::size_t kLongestCommandLine = 32766;
-
-}  // namespace
 
 unsigned long StartProcess(const Text& commandLine, int windowStyle) {
     const std::wstring& line = commandLine.Value();
+    // Wine takes longer command lines than Windows does, so the limit is checked here for the
+    // program to behave as on Windows.
     if (line.size() > kLongestCommandLine) {
         throw RuntimeError(Operation::StartProcess, line, kCommandLineTooLong,
                            static_cast<std::int64_t>(line.size()));
