@@ -30,7 +30,8 @@ struct ControlDescription {
     std::wstring caption;      // labels
 };
 
-struct FormDescription {
+// The window's own settings.
+struct FormSettings {
     std::wstring name;
     std::wstring caption;
     std::string_view icon;  // an icon file, empty for none
@@ -38,6 +39,9 @@ struct FormDescription {
     int clientHeight = 0;   // twips
     SystemColor backColor = SystemColor::ButtonFace;
     SystemColor foreColor = SystemColor::WindowText;
+};
+
+struct FormDescription : FormSettings {
     std::vector<ControlDescription> controls;
 };
 

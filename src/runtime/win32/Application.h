@@ -1,4 +1,5 @@
-// What the runtime knows of the running program: its title and its start window.
+// The running program's title and start window, which the message boxes need, and how the
+// program ends.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +16,11 @@ struct Application {
 };
 
 Application& TheApplication();
+
+// Raised through an event procedure when its window has been closed under it, as when the start
+// window is closed while the procedure waits in a message box. The close ends the program, and
+// a close is no failure: the window system ends the program as after any close.
+struct WindowClosed {};
 
 // Has the system hand critical errors to the program instead of asking the user first; called
 // once, before anything touches a drive.

@@ -46,9 +46,14 @@ void ReportCriticalErrorsOurselves() {
 }
 
 void ReportAndEnd(const RuntimeError& error) {
-    const std::wstring text = ErrorText(error, SystemMessage(error.systemCode()));
+    const std::wstring text =
+        ErrorText(error, error.fromSystem() ? SystemMessage(error.systemCode()) : L"");
+    // A quit message still waiting would end the box's own message loop at once, before the box
+    // is ever shown: a window that was destroyed on the failure's way here posted one.
+    MSG quit;
+    PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     // Task-modal without an owner: the report must show even when the start window is not
-    // shown yet (a failure while it loads).
+    // shown yet (a failure while it loads) or gone.
     MessageBoxW(nullptr, text.c_str(), TheApplication().title.c_str(),
                 MB_OK | MB_ICONERROR | MB_TASKMODAL);
     ExitProcess(kErrorExitCode);

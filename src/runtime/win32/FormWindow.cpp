@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <new>
 
+#include "runtime/PictureFiles.h"
 #include "runtime/RuntimeError.h"
 #include "runtime/win32/Application.h"
 
@@ -36,7 +37,7 @@ int SystemColorIndex(SystemColor color) {
 
 UINT_PTR TimerId(std::size_t controlIndex) { return controlIndex + 1; }
 
-bool RegisterFormClass(const FormDescription& form, WNDPROC procedure, HICON bigIcon,
+bool RegisterFormClass(const FormSettings& form, WNDPROC procedure, HICON bigIcon,
                        HICON smallIcon) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -50,7 +51,7 @@ bool RegisterFormClass(const FormDescription& form, WNDPROC procedure, HICON big
     return RegisterClassExW(&windowClass) != 0;
 }
 
-HWND CreateFormWindow(const FormDescription& form, void* self) {
+HWND CreateFormWindow(const FormSettings& form, void* self) {
     RECT frame = {0, 0, Pixels(form.clientWidth), Pixels(form.clientHeight)};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, 0);
     return CreateWindowExW(0,                         // extended style
@@ -105,21 +106,31 @@ void DrawLabel(HDC dc, const ControlDescription& label) {
 }  // namespace
 
 FormWindow::FormWindow(FormDescription description, std::unique_ptr<Form> form)
-    : settings_(std::move(description)), form_(std::move(form)), bindings_(form_->EventBindings()) {
-    for (ControlDescription& control : settings_.controls) {
+    : settings_(std::move(static_cast<FormSettings&>(description))),
+      form_(std::move(form)),
+      bindings_(form_->EventBindings()) {
+    for (ControlDescription& control : description.controls) {
         FormControl entry{std::move(control), Bitmap()};
         if (entry.description.kind == ControlKind::Image) {
             entry.picture = Bitmap(entry.description.picture);
         }
         controls_.push_back(std::move(entry));
     }
-    settings_.controls.clear();
+}
+
+FormWindow::~FormWindow() {
+    if (window_ != nullptr) DestroyWindow(window_);
 }
 
 void FormWindow::Create() {
-    bigIcon_ = LoadIconFile(settings_.icon, GetSystemMetrics(SM_CXICON));
-    smallIcon_ = LoadIconFile(settings_.icon, GetSystemMetrics(SM_CXSMICON));
-    if (!settings_.icon.empty() && (!bigIcon_ || !smallIcon_)) Fail();
+    if (!settings_.icon.empty()) {
+        // The stored description's reader has refused an icon file without an image.
+        const auto image = FirstIconImage(settings_.icon);
+        if (!image) throw RuntimeError(Operation::CreateWindow, settings_.name, kInvalidData);
+        bigIcon_ = LoadIconImage(*image, GetSystemMetrics(SM_CXICON));
+        smallIcon_ = LoadIconImage(*image, GetSystemMetrics(SM_CXSMICON));
+        if (!bigIcon_ || !smallIcon_) Fail();
+    }
     if (!RegisterFormClass(settings_, WindowProcedure, bigIcon_.get(), smallIcon_.get())) Fail();
     if (CreateFormWindow(settings_, this) == nullptr) Fail();
     // The timers run from the window's creation: giving Wine the icons costs it some
@@ -159,6 +170,11 @@ LRESULT CALLBACK FormWindow::WindowProcedure(HWND window, UINT message, WPARAM w
         case WM_DESTROY:
             PostQuitMessage(0);
             return 0;
+        case WM_NCDESTROY:
+            // The window's last message: from here on nothing reaches the object.
+            SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+            self->window_ = nullptr;
+            return DefWindowProcW(window, message, wParam, lParam);
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -195,6 +211,8 @@ void FormWindow::Raise(const std::wstring& source, Event event) {
     // No exception may cross the window procedure back into the system.
     try {
         bound->procedure();
+    } catch (const WindowClosed&) {
+        // The window is gone and its quit message posted: the message loop ends the program.
     } catch (...) {
         ReportFailure(settings_.name);
     }
@@ -207,9 +225,9 @@ void ReportFailure(const std::wstring& formName) {
     } catch (const RuntimeError& error) {
         ReportAndEnd(error);
     } catch (const std::bad_alloc&) {
-        ReportAndEnd(RuntimeError(Operation::OutOfMemory, L"", ERROR_NOT_ENOUGH_MEMORY));
+        ReportAndEnd(RuntimeError(Operation::OutOfMemory, L"", kOutOfMemory));
     } catch (...) {
-        ReportAndEnd(RuntimeError(Operation::CreateWindow, formName, ERROR_INVALID_DATA));
+        ReportAndEnd(RuntimeError(Operation::CreateWindow, formName, kInvalidData));
     }
 }
 

@@ -26,6 +26,9 @@ class FormWindow {
     FormWindow(FormDescription description, std::unique_ptr<Form> form);
     FormWindow(const FormWindow&) = delete;
     FormWindow& operator=(const FormWindow&) = delete;
+    // The window goes with the object: its window procedure reaches the object, so neither may
+    // outlive the other.
+    ~FormWindow();
 
     // Creates the window and starts its timers; the window is not shown yet.
     void Create();
@@ -41,7 +44,7 @@ class FormWindow {
     void Raise(const std::wstring& source, Event event);
     [[noreturn]] void Fail() const;
 
-    FormDescription settings_;  // the window's own settings; its controls are in controls_
+    FormSettings settings_;
     std::vector<FormControl> controls_;
     std::unique_ptr<Form> form_;
     std::vector<EventBinding> bindings_;
@@ -52,7 +55,7 @@ class FormWindow {
 };
 
 // Hands the failure being handled to the error report, which ends the program. A failure that
-// is no RuntimeError is laid at the door of the window `formName`.
+// is no RuntimeError is reported as one of creating the window `formName`.
 [[noreturn]] void ReportFailure(const std::wstring& formName);
 
 }  // namespace runtime::win32

@@ -9,10 +9,14 @@ namespace runtime {
 
 void ShowMessage(const Text& message, int style) {
     const win32::Application& application = win32::TheApplication();
-    if (MessageBoxW(application.startWindow, message.Value().c_str(), application.title.c_str(),
-                    static_cast<UINT>(style)) == 0) {
-        throw RuntimeError(Operation::ShowMessage, message.Value(), GetLastError());
-    }
+    const HWND owner = application.startWindow;
+    const int answer = MessageBoxW(owner, message.Value().c_str(), application.title.c_str(),
+                                   static_cast<UINT>(style));
+    const DWORD error = GetLastError();
+    // Closing the owner closes its box with it. That close ends the program; the procedure that
+    // waited for the box must not go on as if the user had answered.
+    if (owner != nullptr && !IsWindow(owner)) throw win32::WindowClosed();
+    if (answer == 0) throw RuntimeError(Operation::ShowMessage, message.Value(), error);
 }
 
 }  // namespace runtime

@@ -25,15 +25,9 @@ void Bitmap::Draw(HDC dc, int x, int y) const {
                       reinterpret_cast<const BITMAPINFO*>(info_.data()), DIB_RGB_COLORS);
 }
 
-IconHandle LoadIconFile(std::string_view file, int size) {
-    if (file.empty()) return IconHandle();
-    // The first image serves every size; the window system scales it for the small icon.
-    const auto image = FirstIconImage(file);
-    if (!image) {
-        SetLastError(ERROR_INVALID_DATA);
-        return IconHandle();
-    }
-    std::vector<BYTE> writable(image->begin(), image->end());  // the call takes a PBYTE
+IconHandle LoadIconImage(std::string_view image, int size) {
+    // The one image serves every size; the window system scales it for the small icon.
+    std::vector<BYTE> writable(image.begin(), image.end());  // the call takes a PBYTE
     return IconHandle(CreateIconFromResourceEx(writable.data(), static_cast<DWORD>(writable.size()),
                                                TRUE, 0x00030000, size, size, LR_DEFAULTCOLOR));
 }

@@ -28,8 +28,8 @@ class Bitmap {
     int rows_ = 0;
 };
 
-// The first image of an icon file at the given size; no icon when `file` is empty, and none
-// with the system's code in GetLastError() when the image does not load.
-IconHandle LoadIconFile(std::string_view file, int size);
+// An icon image, in the form that icon resources store, at the given size; none, with the
+// system's code in GetLastError(), when the image does not load.
+IconHandle LoadIconImage(std::string_view image, int size);
 
 }  // namespace runtime::win32
