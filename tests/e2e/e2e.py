@@ -72,6 +72,7 @@ class Disc:
     start_file_attributes: tuple = ()        # attrib switches, e.g. ("+h",)
     start_file_is_folder: bool = False
     start_file_present: bool = True
+    start_file_link: str = None              # CDStart.ini as a symbolic link to this Unix path
     reader: bool = True
     reader_is_program: bool = True           # false: Reader\AcroRd32.exe holds text
     program_on_disc: bool = True
@@ -80,10 +81,7 @@ class Disc:
 @dataclass(frozen=True)
 class Box:
     """A box that must appear. Its title is always "StartZelmor" and it has one button, OK."""
-    text: str = None                         # the exact text, or:
-    text_starts: str = None                  # how the text begins
-    text_names: tuple = ()                   # what the text names
-    text_lacks: tuple = ()                   # what the text must not hold
+    text: str                                # the whole text
     icon: bool = False                       # whether its icon static holds an icon
     owner: str = None                        # the owner's title, when it matters
 
@@ -91,13 +89,21 @@ class Box:
 NOTHING = "does nothing"
 PRESS_OK = "presses OK on each box"
 CLOSE_EARLY = "closes the start window before the first tick"
+CLOSE_DURING_BOX = "closes the start window while its box is shown"
 EJECT_EARLY = "takes the disc out before the first tick, then presses OK"
 
 NO_START_FILE_BOX = Box(text="Kein Ini-File gefunden", icon=False, owner=START_WINDOW_TITLE)
 
 
-def error_report(*names, lacks=()):
-    return Box(text_starts="Laufzeitfehler: ", text_names=names, text_lacks=lacks, icon=True)
+def error_report_reading(text):
+    """The error report with its whole text; where Windows' words follow ours, they are Wine's
+    German ones."""
+    return Box(text=text, icon=True)
+
+
+MISSING_READER_REPORT = error_report_reading(
+    "Laufzeitfehler: Die Datei D:\\Reader\\AcroRd32.exe wurde nicht gefunden; das Programm "
+    "kann nicht gestartet werden.\n\nDatei nicht gefunden. (Code 2)")
 
 
 def reader_line(argument):
@@ -153,32 +159,53 @@ CASES = [
     Case("FolderNamedStartFile", Disc(start_file_is_folder=True), reader_line(""),
          user=PRESS_OK, boxes=(NO_START_FILE_BOX,)),
     Case("EmptyStartFile", Disc(start_file=b""), None, user=PRESS_OK,
-         boxes=(error_report("D:\\CDStart.ini"),), exit_code=1),
+         boxes=(error_report_reading("Laufzeitfehler: Lesen nach Dateiende: Die Datei "
+                                     "D:\\CDStart.ini enthält keine Zeile."),), exit_code=1),
     Case("MissingReader", Disc(reader=False), None, user=PRESS_OK,
-         boxes=(error_report("D:\\Reader\\AcroRd32.exe"),), exit_code=1),
+         boxes=(MISSING_READER_REPORT,), exit_code=1),
     Case("NoStartFileAndMissingReader", Disc(start_file_present=False, reader=False), None,
-         user=PRESS_OK, boxes=(NO_START_FILE_BOX, error_report("D:\\Reader\\AcroRd32.exe")),
-         exit_code=1),
+         user=PRESS_OK, boxes=(NO_START_FILE_BOX, MISSING_READER_REPORT), exit_code=1),
     # The system's own text for this code has a placeholder where it names the program; the
     # user must read the program there.
     Case("ReaderNotAProgram", Disc(reader_is_program=False), None, user=PRESS_OK,
-         boxes=(error_report("D:\\Reader\\AcroRd32.exe", "(Code 193)", lacks=("%",)),),
+         boxes=(error_report_reading(
+             "Laufzeitfehler: Die Datei D:\\Reader\\AcroRd32.exe ist kein gültiges "
+             "Windows-Programm.\n\nFehlerhaftes EXE-Format für D:\\Reader\\AcroRd32.exe. "
+             "(Code 193)"),),
          exit_code=1),
     # Windows takes command lines of up to 32,766 characters; Wine takes longer ones, so the
     # program must refuse them itself.
     Case("LongestCommandLine", Disc(start_file=b"x" * (32766 - 26) + b"\r\n"),
          reader_line("x" * (32766 - 26))),
     Case("CommandLineTooLong", Disc(start_file=b"x" * (32767 - 26) + b"\r\n"), None,
-         user=PRESS_OK, boxes=(error_report("D:\\Reader\\AcroRd32.exe", "zu lang"),),
+         user=PRESS_OK,
+         boxes=(error_report_reading(
+             "Laufzeitfehler: Die Befehlszeile ist zu lang (32767 Zeichen, höchstens 32766 sind "
+             "möglich); das Programm D:\\Reader\\AcroRd32.exe kann nicht gestartet werden."),),
          exit_code=1),
     # A NUL would cut the command line short: the reader would get another document.
     Case("NulInFirstLine", Disc(start_file=b"Texte\\Inhalt.pdf\x00 /p\r\n"), None,
-         user=PRESS_OK, boxes=(error_report("Nullzeichen"),), exit_code=1),
+         user=PRESS_OK,
+         boxes=(error_report_reading(
+             "Laufzeitfehler: Die Befehlszeile enthält ein Nullzeichen; das Programm "
+             "D:\\Reader\\AcroRd32.exe kann nicht gestartet werden."),),
+         exit_code=1),
     Case("ClosedBeforeFirstTick", Disc(), None, user=CLOSE_EARLY),
+    # A close is a close, also while the procedure waits in its box: the program ends without the
+    # reader and with exit code 0. Any error report, shown or swallowed, would end it with 1.
+    Case("ClosedWhileMessageShows", Disc(start_file_present=False), None, user=CLOSE_DURING_BOX,
+         boxes=(NO_START_FILE_BOX,)),
+    # A first line without end is read until memory runs out.
+    Case("StartFileWithoutLineEnd", Disc(start_file_link="/dev/zero"), None, user=PRESS_OK,
+         boxes=(error_report_reading("Laufzeitfehler: Nicht genügend Arbeitsspeicher."),),
+         exit_code=1),
     # Drive D: is unmapped while the start window shows: its search fails, like a drive
     # without its medium. The program lies off the disc so that it stays readable.
     Case("DiscTakenOut", Disc(program_on_disc=False), None, user=EJECT_EARLY,
-         boxes=(error_report("D:\\CDStart.ini"),), exit_code=1),
+         boxes=(error_report_reading(
+             "Laufzeitfehler: Das Laufwerk oder der Ordner von D:\\CDStart.ini ist nicht "
+             "vorhanden.\n\nPfad nicht gefunden. (Code 3)"),),
+         exit_code=1),
     # Without a start file the start window stays up behind the box until OK: time to look.
     Case("StartWindow", Disc(start_file_present=False), reader_line(""), user=PRESS_OK,
          boxes=(NO_START_FILE_BOX,), window_check=True),
@@ -189,6 +216,8 @@ def describe(case):
     disc = case.disc
     if disc.start_file_is_folder:
         start_file = "a folder named CDStart.ini"
+    elif disc.start_file_link is not None:
+        start_file = f"CDStart.ini linked to {disc.start_file_link}"
     elif not disc.start_file_present:
         start_file = "no CDStart.ini"
     else:
@@ -259,6 +288,11 @@ class Probe:
         code, events = self.run("click", title, BOX_TIMEOUT_MS)
         if code != 0 or "clicked" not in events:
             raise Failure(f"could not press OK on {title!r}: {events}")
+
+    def close(self, title):
+        code, events = self.run("close", title, BOX_TIMEOUT_MS)
+        if code != 0 or "closed" not in events:
+            raise Failure(f"could not close {title!r}: {events}")
 
     def start_closer(self, title):
         """Starts `box_probe close` and returns once it is looking for the window."""
@@ -345,6 +379,8 @@ def make_disc(session, case, paths):
     start_file = disc / "CDStart.ini"
     if case.disc.start_file_is_folder:
         start_file.mkdir()
+    elif case.disc.start_file_link is not None:
+        start_file.symlink_to(case.disc.start_file_link)
     elif case.disc.start_file_present:
         start_file.write_bytes(case.disc.start_file)
     session.map_drive("d", disc)
@@ -370,16 +406,7 @@ def check_box(checks, number, box, expected):
     texts = [s["text"] for s in box["statics"] if s["text"]]
     checks.equal(f"{what} number of texts", len(texts), 1)
     text = texts[0]
-    if expected.text is not None:
-        checks.equal(f"{what} text", text, expected.text)
-    if expected.text_starts is not None:
-        checks.true(f"{what} text begins {expected.text_starts!r}",
-                    text.startswith(expected.text_starts), repr(text))
-    checks.note(f"{what} text: {text!r}")
-    for name in expected.text_names:
-        checks.true(f"{what} text names {name}", name in text, repr(text))
-    for lacking in expected.text_lacks:
-        checks.true(f"{what} text holds no {lacking!r}", lacking not in text, repr(text))
+    checks.equal(f"{what} text", text, expected.text)
     checks.equal(f"{what} buttons", [b["text"] for b in box["buttons"] if b["visible"]], ["OK"])
     icons = [s for s in box["statics"] if s["icon_static"]]
     checks.equal(f"{what} shows an icon", any(s["holds_icon"] for s in icons), expected.icon)
@@ -436,7 +463,11 @@ def run_case(case, paths, checks):
             checks.true(f"no reader before OK on box {number}", not record.exists())
             if case.window_check and number == 1:
                 check_start_window(checks, session, probe, box, paths, case)
-            probe.press_ok(BOX_TITLE)
+            if case.user == CLOSE_DURING_BOX:
+                probe.close(START_WINDOW_TITLE)
+                checks.passed.append(f"start window closed while box {number} shows")
+            else:
+                probe.press_ok(BOX_TITLE)
 
         exit_code = session.wait(startzelmor, RUN_TIMEOUT, "StartZelmor")
         if not case.boxes and case.user != CLOSE_EARLY:
