@@ -557,7 +557,7 @@ def check_start_window(checks, session, probe, box, paths, case):
         images.write_ppm(artifacts / "captured.ppm", captured)
         images.write_ppm(artifacts / "expected.ppm", expected)
         x, y = wrong[0]
-        raise Failure(f"{len(wrong)} pixels differ from the title picture on its ground, the "
+        raise Failure(f"{len(wrong)} pixels differ from the title picture on its background, the "
                       f"first at {x},{y}: {captured[y][x]} instead of {expected[y][x]} "
                       f"(pictures in {artifacts})")
     checks.passed.append("client area = title picture at 24,16 on white, pixel for pixel")

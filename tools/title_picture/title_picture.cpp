@@ -1,5 +1,5 @@
 // Renders the start window's title picture: the publication's long title and the edition's years
-// in white type on the deep red ground, written as a 24-bit bottom-up bitmap file.
+// in white type on the deep red background, written as a 24-bit bottom-up bitmap file.
 //
 // Usage: title_picture <font.ttf> <out.bmp>
 
@@ -25,7 +25,7 @@ constexpr int kWidth = 492;
 constexpr int kHeight = 421;
 
 // The middle of every line's ink lies between these two columns, a little left of the picture's
-// middle, so each line keeps a few more columns of ground on its right.
+// middle, so each line keeps a few more columns of background on its right.
 constexpr int kAxisLeft = 242;
 constexpr int kAxisRight = 243;
 
@@ -33,8 +33,8 @@ struct Rgb {
     std::uint8_t r, g, b;
 };
 
-// Ground, 14 tints and white: each is a 5-6-5 colour widened to 8 bits a channel, rising from the
-// ground to white.
+// Background, 14 tints and white: each is a 5-6-5 colour widened to 8 bits a channel, rising from the
+// background to white.
 constexpr std::array<Rgb, 16> kRamp = {{
     {165, 0, 57},
     {165, 16, 66},
@@ -73,7 +73,7 @@ const std::array<Line, 5> kLines = {{
 }};
 
 // FreeType's 8-bit coverage goes to the ramp entry nearest it; coverage below half a step stays
-// ground, so the faintest fringe adds no stray tint.
+// background, so the faintest fringe adds no stray tint.
 int RampIndex(int coverage) { return (coverage * 15 + 127) / 255; }
 
 struct Glyph {

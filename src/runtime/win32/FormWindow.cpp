@@ -96,7 +96,7 @@ void DrawImage(HDC dc, const FormControl& image) {
     RestoreDC(dc, saved);
 }
 
-// Labels are drawn with no ground of their own; an empty caption draws nothing.
+// Labels are drawn with no background of their own; an empty caption draws nothing.
 void DrawLabel(HDC dc, const ControlDescription& label) {
     if (label.caption.empty()) return;
     RECT bounds = PixelRectangle(label.bounds);
