@@ -45,6 +45,27 @@ std::uint64_t RowBytes(std::int32_t width, std::uint32_t bitsPerPixel) {
     return (static_cast<std::uint64_t>(width) * bitsPerPixel + 31) / 32 * 4;
 }
 
+// The fields of a bitmap information header that are read here; `header` holds its 40 bytes.
+struct InfoHeader {
+    std::uint32_t size;
+    std::int32_t width;
+    std::int32_t height;
+    std::uint32_t planes;
+    std::uint32_t bitsPerPixel;
+    std::uint32_t compression;
+    std::uint32_t coloursUsed;
+};
+
+InfoHeader ReadInfoHeader(std::string_view header) {
+    return InfoHeader{*Field(header, 0, 4),
+                      static_cast<std::int32_t>(*Field(header, 4, 4)),
+                      static_cast<std::int32_t>(*Field(header, 8, 4)),
+                      *Field(header, 12, 2),
+                      *Field(header, 14, 2),
+                      *Field(header, 16, 4),
+                      *Field(header, 32, 4)};
+}
+
 // The information headers that drawing hands on as they are: BITMAPINFOHEADER, BITMAPV4HEADER
 // and BITMAPV5HEADER.
 bool DrawnInfoHeader(std::uint32_t size) {
@@ -66,17 +87,13 @@ std::optional<BitmapLayout> ReadBitmapFile(std::string_view file) {
         const auto type = *Field(file, kFileHeaderSize + kV5ColourSpaceType, 4);
         if (type == kProfileLinked || type == kProfileEmbedded) return std::nullopt;
     }
-    const auto width = static_cast<std::int32_t>(*Field(file, 18, 4));
-    const auto height = static_cast<std::int32_t>(*Field(file, 22, 4));
-    const auto planes = *Field(file, 26, 2);
-    const auto bitsPerPixel = *Field(file, 28, 2);
-    const auto compression = *Field(file, 30, 4);
-    const auto coloursUsed = *Field(file, 46, 4);
+    const auto [size, width, height, planes, bitsPerPixel, compression, coloursUsed] =
+        ReadInfoHeader(file.substr(kFileHeaderSize));
     if (width <= 0 || height == 0 || planes != 1 || !KnownDepth(bitsPerPixel) || compression != 0) {
         return std::nullopt;
     }
     const std::uint64_t colours = ColourTableEntries(coloursUsed, bitsPerPixel);
-    const std::uint64_t infoLength = *infoSize + colours * 4;
+    const std::uint64_t infoLength = size + colours * 4;
     const std::uint64_t rowBytes = RowBytes(width, bitsPerPixel);
     // INT32_MIN rows, which std::abs cannot turn around when the picture is drawn, take 2^33
     // bytes or more (a row takes at least four), more than any file holds that the program
@@ -106,13 +123,8 @@ std::optional<std::string_view> FirstIconImage(std::string_view file) {
     const std::string_view image = file.substr(*offset, *length);
     // The image's own header: a bitmap information header over the colour rows and then the
     // mask rows, so its height counts the picture's rows twice. A PNG image starts otherwise.
-    const auto headerSize = *Field(image, 0, 4);
-    const auto width = static_cast<std::int32_t>(*Field(image, 4, 4));
-    const auto height = static_cast<std::int32_t>(*Field(image, 8, 4));
-    const auto planes = *Field(image, 12, 2);
-    const auto bitsPerPixel = *Field(image, 14, 2);
-    const auto compression = *Field(image, 16, 4);
-    const auto coloursUsed = *Field(image, 32, 4);
+    const auto [headerSize, width, height, planes, bitsPerPixel, compression, coloursUsed] =
+        ReadInfoHeader(image);
     // An entry's width or height of 0 stands for 256, so both are 1 to 256 and a header that
     // matches them has a positive width and height.
     const std::int64_t pictureWidth = *entryWidth == 0 ? 256 : *entryWidth;

@@ -601,6 +601,22 @@ def check_window_icon(checks, session, x_window, paths):
 # ---------------------------------------------------------------------------------------------
 
 
+def judge(run):
+    """Runs `run(checks)`, prints what it showed and how it ended; gives the exit code."""
+    started = time.monotonic()
+    checks = Checks()
+    try:
+        run(checks)
+    except (Failure, harness.TimedOut) as failure:
+        outcome = f"FAILED after {time.monotonic() - started:.1f} s: {failure}"
+    else:
+        outcome = f"passed in {time.monotonic() - started:.1f} s"
+    for passed in checks.passed:
+        print(f"  ok  {passed}")
+    print(outcome)
+    return 0 if outcome.startswith("passed") else 1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--startzelmor", type=Path)
@@ -634,18 +650,7 @@ def main():
         parser.error(f"no case {args.name!r}; cases: {', '.join(cases)}")
     case = cases[args.name]
     print(f"{case.name}: {describe(case)}")
-    started = time.monotonic()
-    checks = Checks()
-    try:
-        run_case(case, paths, checks)
-    except (Failure, harness.TimedOut) as failure:
-        outcome = f"FAILED after {time.monotonic() - started:.1f} s: {failure}"
-    else:
-        outcome = f"passed in {time.monotonic() - started:.1f} s"
-    for passed in checks.passed:
-        print(f"  ok  {passed}")
-    print(outcome)
-    return 0 if outcome.startswith("passed") else 1
+    return judge(lambda checks: run_case(case, paths, checks))
 
 
 if __name__ == "__main__":

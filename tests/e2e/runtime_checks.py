@@ -13,7 +13,6 @@ PATHS: --runtime-checks EXE --box-probe EXE --work FOLDER
 import argparse
 import subprocess
 import sys
-import time
 from dataclasses import dataclass
 from pathlib import Path
 
@@ -83,18 +82,7 @@ def main():
         parser.error(f"name one of: {', '.join(checks_by_name)}, and --work")
     check = checks_by_name[args.name]
     args.work = args.work.resolve()
-    started = time.monotonic()
-    checks = e2e.Checks()
-    try:
-        run_check(check, args, checks)
-    except (e2e.Failure, harness.TimedOut) as failure:
-        outcome = f"FAILED after {time.monotonic() - started:.1f} s: {failure}"
-    else:
-        outcome = f"passed in {time.monotonic() - started:.1f} s"
-    for passed in checks.passed:
-        print(f"  ok  {passed}")
-    print(outcome)
-    return 0 if outcome.startswith("passed") else 1
+    return e2e.judge(lambda checks: run_check(check, args, checks))
 
 
 if __name__ == "__main__":
