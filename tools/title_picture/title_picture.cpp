@@ -33,8 +33,8 @@ struct Rgb {
     std::uint8_t r, g, b;
 };
 
-// Background, 14 tints and white: each is a 5-6-5 colour widened to 8 bits a channel, rising from the
-// background to white.
+// Background, 14 tints and white: each is a 5-6-5 colour widened to 8 bits a channel, rising
+// from the background to white.
 constexpr std::array<Rgb, 16> kRamp = {{
     {165, 0, 57},
     {165, 16, 66},

@@ -124,7 +124,7 @@ FormWindow::~FormWindow() {
 
 void FormWindow::Create() {
     if (!settings_.icon.empty()) {
-        // The stored description's reader has refused an icon file without an image.
+        // The stored description's reader refuses such an icon file already.
         const auto image = FirstIconImage(settings_.icon);
         if (!image) throw RuntimeError(Operation::CreateWindow, settings_.name, kInvalidData);
         bigIcon_ = LoadIconImage(*image, GetSystemMetrics(SM_CXICON));
