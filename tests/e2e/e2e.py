@@ -90,6 +90,7 @@ NOTHING = "does nothing"
 PRESS_OK = "presses OK on each box"
 CLOSE_EARLY = "closes the start window before the first tick"
 CLOSE_DURING_BOX = "closes the start window while its box is shown"
+END_DURING_BOX = "closes all of the program's windows while its box is shown, as taskkill does"
 EJECT_EARLY = "takes the disc out before the first tick, then presses OK"
 
 NO_START_FILE_BOX = Box(text="Kein Ini-File gefunden", icon=False, owner=START_WINDOW_TITLE)
@@ -195,6 +196,9 @@ CASES = [
     # reader and with exit code 0. Any error report, shown or swallowed, would end it with 1.
     Case("ClosedWhileMessageShows", Disc(start_file_present=False), None, user=CLOSE_DURING_BOX,
          boxes=(NO_START_FILE_BOX,)),
+    # The box, on top, is closed first; the start window's close then still waits.
+    Case("EndedWhileMessageShows", Disc(start_file_present=False), None, user=END_DURING_BOX,
+         boxes=(NO_START_FILE_BOX,)),
     # A first line without end is read until memory runs out.
     Case("StartFileWithoutLineEnd", Disc(start_file_link="/dev/zero"), None, user=PRESS_OK,
          boxes=(error_report_reading("Laufzeitfehler: Nicht genügend Arbeitsspeicher."),),
@@ -289,10 +293,11 @@ class Probe:
         if code != 0 or "clicked" not in events:
             raise Failure(f"could not press OK on {title!r}: {events}")
 
-    def close(self, title):
-        code, events = self.run("close", title, BOX_TIMEOUT_MS)
+    def close(self, title, command="close"):
+        code, events = self.run(command, title, BOX_TIMEOUT_MS)
         if code != 0 or "closed" not in events:
             raise Failure(f"could not close {title!r}: {events}")
+        return events["closed"]
 
     def start_closer(self, title):
         """Starts `box_probe close` and returns once it is looking for the window."""
@@ -466,6 +471,9 @@ def run_case(case, paths, checks):
             if case.user == CLOSE_DURING_BOX:
                 probe.close(START_WINDOW_TITLE)
                 checks.passed.append(f"start window closed while box {number} shows")
+            elif case.user == END_DURING_BOX:
+                closed = probe.close(START_WINDOW_TITLE, "close-process")
+                checks.equal(f"windows closed while box {number} shows", closed["windows"], 2)
             else:
                 probe.press_ok(BOX_TITLE)
 

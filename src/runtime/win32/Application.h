@@ -18,8 +18,9 @@ struct Application {
 Application& TheApplication();
 
 // Raised through an event procedure when its window has been closed under it, as when the start
-// window is closed while the procedure waits in a message box. The close ends the program, and
-// a close is no failure: the window system ends the program as after any close.
+// window is closed while the procedure waits in a message box, or when its close waits in the
+// queue behind the box's. The close ends the program, and a close is no failure: the window
+// system ends the program as after any close.
 struct WindowClosed {};
 
 // Has the system hand critical errors to the program instead of asking the user first; called

@@ -212,7 +212,8 @@ void FormWindow::Raise(const std::wstring& source, Event event) {
     try {
         bound->procedure();
     } catch (const WindowClosed&) {
-        // The window is gone and its quit message posted: the message loop ends the program.
+        // The window is gone, or its close is the next message: the message loop ends the
+        // program as after any close.
     } catch (...) {
         ReportFailure(settings_.name);
     }

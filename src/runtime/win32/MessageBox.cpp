@@ -13,9 +13,15 @@ void ShowMessage(const Text& message, int style) {
     const int answer = MessageBoxW(owner, message.Value().c_str(), application.title.c_str(),
                                    static_cast<UINT>(style));
     const DWORD error = GetLastError();
-    // Closing the owner closes its box with it. That close ends the program; the procedure that
-    // waited for the box must not go on as if the user had answered.
-    if (owner != nullptr && !IsWindow(owner)) throw win32::WindowClosed();
+    // Closing the owner closes its box with it. A close of all the program's windows at once
+    // (taskkill) may reach the box first and leave the owner's close waiting in the queue. Either
+    // close ends the program; the procedure that waited for the box must not go on as if the
+    // user had answered.
+    MSG waitingClose;
+    if (owner != nullptr &&
+        (!IsWindow(owner) || PeekMessageW(&waitingClose, owner, WM_CLOSE, WM_CLOSE, PM_NOREMOVE))) {
+        throw win32::WindowClosed();
+    }
     if (answer == 0) throw RuntimeError(Operation::ShowMessage, message.Value(), error);
 }
 

@@ -2,11 +2,13 @@
 // describes it on stdout as JSON lines (one object a line, UTF-8): its title, class, owner,
 // process, rectangles, whether it is maximized or minimized, and its children with their texts,
 // buttons, and whether an icon static holds an icon. It can then press a button of the window
-// (BM_CLICK) or close it (WM_CLOSE).
+// (BM_CLICK), close it (WM_CLOSE), or close every top-level window of its process at once, top
+// of the z-order first, as `taskkill` without /f does.
 //
 //   box_probe find  <title> [timeout-ms]
 //   box_probe click <title> [timeout-ms] [button-text]   (button-text: OK unless given)
 //   box_probe close <title> [timeout-ms]
+//   box_probe close-process <title> [timeout-ms]
 //   box_probe list
 //
 // Lines: {"event":"waiting",...} at once (so that a caller knows the probe is looking), then
@@ -247,9 +249,40 @@ int Close(HWND window) {
     return 0;
 }
 
+struct ProcessWindows {
+    DWORD process;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectOfProcess(HWND window, LPARAM windows) {
+    auto* wanted = reinterpret_cast<ProcessWindows*>(windows);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == wanted->process && IsWindowVisible(window)) wanted->found.push_back(window);
+    return TRUE;
+}
+
+// All windows are found first and then posted to, so that the first close cannot change which
+// windows the others reach.
+int CloseProcess(HWND window) {
+    ProcessWindows windows{0, {}};
+    GetWindowThreadProcessId(window, &windows.process);
+    EnumWindows(CollectOfProcess, reinterpret_cast<LPARAM>(&windows));
+    for (HWND each : windows.found) {
+        if (!PostMessageW(each, WM_CLOSE, 0, 0)) {
+            Emit("{\"event\":\"failed\",\"reason\":\"WM_CLOSE not posted\",\"error\":" +
+                 std::to_string(GetLastError()) + "}");
+            return 3;
+        }
+    }
+    Emit("{\"event\":\"closed\",\"windows\":" + std::to_string(windows.found.size()) + "}");
+    return 0;
+}
+
 int Usage() {
     Emit(
-        "{\"event\":\"usage\",\"text\":\"box_probe find|click|close <title> [timeout-ms] "
+        "{\"event\":\"usage\",\"text\":\"box_probe find|click|close|close-process <title> "
+        "[timeout-ms] "
         "[button-text] | box_probe list\"}");
     return 64;
 }
@@ -265,7 +298,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         return 0;
     }
-    if (argc < 3 || (command != L"find" && command != L"click" && command != L"close")) {
+    if (argc < 3 || (command != L"find" && command != L"click" && command != L"close" &&
+                     command != L"close-process")) {
         return Usage();
     }
     const std::wstring title = argv[2];
@@ -275,5 +309,6 @@ int wmain(int argc, wchar_t** argv) {
     if (window == nullptr) return 2;
     if (command == L"click") return Click(window, argc > 4 ? argv[4] : L"OK");
     if (command == L"close") return Close(window);
+    if (command == L"close-process") return CloseProcess(window);
     return 0;
 }
